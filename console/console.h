@@ -1,0 +1,115 @@
+// The text console: one 25 x 80 screen model with colours and a cursor, a
+// scrolling text window of rows 1-24 (row 25 is never written), and line
+// input with editing. The back ends (terminal, line mode, test) differ only in
+// how the model reaches the operator and where the keys come from.
+#ifndef AMORTIZE_CONSOLE_CONSOLE_H_
+#define AMORTIZE_CONSOLE_CONSOLE_H_
+
+#include <string>
+#include <string_view>
+
+#include "console/output_stream.h"
+#include "console/screen_model.h"
+
+namespace amortize {
+
+/// Thrown by the console when the operator asks to stop (Ctrl-C while typing,
+/// SIGINT at any time). Not a run-time error: the error trap does not catch
+/// it; main shows "*Break*" and exits with status 0.
+struct StopRequest {};
+
+/// Thrown by the console when SIGTERM or SIGHUP arrived: main restores the
+/// terminal and ends the program by the same signal.
+struct TerminateRequest {
+  int signal_number;
+};
+
+class Console {
+ public:
+  static constexpr int kRows = ScreenModel::kRows;        ///< 25
+  static constexpr int kColumns = ScreenModel::kColumns;  ///< 80
+  static constexpr int kMaxLine = 255;                    ///< characters of a typed line
+
+  virtual ~Console();
+
+  // Screen operations. Each checks for a pending stop request first.
+  void set_text_mode();
+  void set_colours(int foreground, int background, int border);
+  void clear_screen();
+  /// Row 1..24, column 1..80.
+  void move_cursor(int row, int column);
+  /// Writes at the cursor; a character written in column 81 goes to column 1
+  /// of the next row (scrolling at row 24).
+  void write_text(std::string_view text);
+  /// Column 1 of the next row, scrolling at row 24; once only from column 81.
+  void end_line();
+  void beep();
+
+  int cursor_row() const { return model_.cursor_row(); }
+  /// 1..81; 81 is the wrap-pending position after a character in column 80.
+  int cursor_column() const { return model_.cursor_column(); }
+  const ScreenModel& screen() const { return model_; }
+
+  /// The screen as an OutputStream: column() is the cursor column minus 1.
+  OutputStream& stream() { return stream_; }
+
+  /// Reads one line with editing, echoing it at the cursor; writes no line
+  /// end. Raises RunTimeError "input ended" at the end of input; throws
+  /// StopRequest on Ctrl-C / SIGINT.
+  std::string read_line();
+
+  /// The check between two steps of the program: throws StopRequest or
+  /// TerminateRequest when one is pending.
+  void check_stop();
+
+  /// Makes everything written visible (terminal refresh, stdout flush).
+  /// Raises RunTimeError "output failed" when standard output fails.
+  virtual void flush() {}
+
+  /// Restores the terminal (terminal mode); safe to call more than once.
+  virtual void shut_down() {}
+
+ protected:
+  Console();
+
+  // Hooks for the back ends. Each is called after the model has changed.
+  virtual void on_clear() {}
+  /// A character placed in the model; `wrapped` when the cursor was in
+  /// column 81 before it (the character starts the next row).
+  virtual void on_char(char c, bool wrapped) { (void)c; (void)wrapped; }
+  virtual void on_end_line() {}
+  virtual void on_move_cursor(int row, int column, int previous_column) {
+    (void)row; (void)column; (void)previous_column;
+  }
+  virtual void on_beep() {}
+
+  /// Reads the next line of input, editing it on the screen. The default
+  /// implementation is the line editor over next_key(); line mode overrides
+  /// it to read a whole line and echo it.
+  virtual std::string read_edited_line();
+
+  /// The next key for the line editor (terminal and test back ends).
+  virtual int next_key();
+
+  ScreenModel model_;
+
+ private:
+  class ScreenStream : public OutputStream {
+   public:
+    explicit ScreenStream(Console& console) : console_(console) {}
+    int column() const override { return console_.cursor_column() - 1; }
+    void write_text(std::string_view text) override { console_.write_text(text); }
+    void end_line() override { console_.end_line(); }
+
+   private:
+    Console& console_;
+  };
+  ScreenStream stream_{*this};
+};
+
+/// True only when both texts have the same length and the same bytes.
+bool texts_equal(std::string_view a, std::string_view b);
+
+}  // namespace amortize
+
+#endif  // AMORTIZE_CONSOLE_CONSOLE_H_

@@ -1,0 +1,7 @@
+#include "console/output_stream.h"
+
+namespace amortize {
+
+OutputStream::~OutputStream() = default;
+
+}  // namespace amortize

@@ -1,0 +1,66 @@
+// The 25 x 80 screen of character cells with colours, and its cursor.
+// Rows and columns count from 1. The text window is rows 1-24; it scrolls,
+// row 25 is never written. The cursor column can be 81, the wrap-pending
+// position after a character was written in column 80.
+#ifndef AMORTIZE_CONSOLE_SCREEN_MODEL_H_
+#define AMORTIZE_CONSOLE_SCREEN_MODEL_H_
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace amortize {
+
+struct Cell {
+  char ch = ' ';
+  std::uint8_t foreground = 7;  ///< PC palette index 0..15
+  std::uint8_t background = 0;  ///< PC palette index 0..15
+};
+
+class ScreenModel {
+ public:
+  static constexpr int kRows = 25;
+  static constexpr int kColumns = 80;
+  static constexpr int kWindowRows = 24;
+  static constexpr int kWrapColumn = kColumns + 1;  ///< 81
+
+  ScreenModel();
+
+  void set_colours(int foreground, int background, int border);
+  int foreground() const { return foreground_; }
+  int background() const { return background_; }
+  int border() const { return border_; }
+
+  /// Blanks in the current colours; cursor to row 1, column 1.
+  void clear();
+  /// Row clamped to 1..24, column to 1..80.
+  void move_cursor(int row, int column);
+  /// Places one character; from column 81 it first goes to column 1 of the
+  /// next row. Returns true when it wrapped so.
+  bool put_char(char c);
+  /// Column 1 of the next row, scrolling rows 1-24 at row 24.
+  void new_line();
+
+  int cursor_row() const { return row_; }
+  int cursor_column() const { return column_; }
+  const Cell& cell(int row, int column) const;
+  /// The characters of a row, 80 of them.
+  std::string row_text(int row) const;
+  /// How many times the window has scrolled since start (for the line editor).
+  long scroll_count() const { return scrolls_; }
+
+ private:
+  void scroll_window();
+
+  std::array<std::array<Cell, kColumns>, kRows> cells_{};
+  int row_ = 1;
+  int column_ = 1;
+  int foreground_ = 7;
+  int background_ = 0;
+  int border_ = 0;
+  long scrolls_ = 0;
+};
+
+}  // namespace amortize
+
+#endif  // AMORTIZE_CONSOLE_SCREEN_MODEL_H_

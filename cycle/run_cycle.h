@@ -1,0 +1,50 @@
+// The run cycle: start-up, the entry dialog, the runs of the loan (begin_run,
+// report_run, finish_run with its closing question), the end path
+// end_program, and the error trap, the only place that catches a
+// RunTimeError.
+#ifndef AMORTIZE_CYCLE_RUN_CYCLE_H_
+#define AMORTIZE_CYCLE_RUN_CYCLE_H_
+
+#include <string>
+
+#include "console/console.h"
+#include "engine/loan_record.h"
+#include "report/printer_port.h"
+#include "report/report_channel.h"
+
+namespace amortize {
+
+/// How the program ended.
+struct ProgramEnd {
+  int exit_status = 0;  ///< 0 ended by the operator, 1 through the error trap
+  std::string reason;   ///< the error's text when exit_status is 1
+};
+
+class RunCycle {
+ public:
+  RunCycle(Console& console, PrinterOpener open_printer);
+
+  /// Runs the program from start-up to end_program. StopRequest and
+  /// TerminateRequest from the console pass through.
+  ProgramEnd run();
+
+  LoanRecord& loan() { return loan_; }
+  ReportChannel& channel() { return channel_; }
+
+  // The entry points of the cycle. Each returns where control goes next.
+  enum class Next { kBeginRun, kReportRun, kFinishRun, kEndProgram };
+  Next begin_run();
+  Next report_run();
+  Next finish_run();
+
+ private:
+  ProgramEnd end_program(bool after_error, std::string reason);
+
+  Console& console_;
+  LoanRecord loan_;
+  ReportChannel channel_;
+};
+
+}  // namespace amortize
+
+#endif  // AMORTIZE_CYCLE_RUN_CYCLE_H_

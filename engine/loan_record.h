@@ -1,0 +1,160 @@
+// The one loan in memory: every answer of the dialogs, every derived and
+// working value, and the fixed-size tables of the schedule and the rate
+// changes. Created zero-filled at start-up, shared by the whole program and
+// never cleared between runs.
+//
+// Precision: a `float` field is a single (binary32), a `double` field a double
+// (binary64). Every expression is evaluated in `long double` (x87 extended,
+// 64-bit significand) and rounded to the receiving field by the store helpers
+// below; later reads see the stored value.
+#ifndef AMORTIZE_ENGINE_LOAN_RECORD_H_
+#define AMORTIZE_ENGINE_LOAN_RECORD_H_
+
+#include <array>
+#include <cfloat>
+#include <cstddef>
+#include <string>
+
+#include "engine/run_time_error.h"
+
+namespace amortize {
+
+static_assert(LDBL_MANT_DIG == 64,
+              "the figures need x87 extended precision (64-bit significand)");
+
+/// Rounds an index expression to the nearest whole number, ties to even.
+/// Raises "Subscript out of range" when the value is not finite or lies
+/// outside the range of a table index.
+std::ptrdiff_t table_index(long double index);
+
+/// One column of a table: entries 0 .. kSize-1, every access checked.
+template <typename T, std::size_t kSize>
+class CheckedColumn {
+ public:
+  static constexpr std::ptrdiff_t kLastIndex = static_cast<std::ptrdiff_t>(kSize) - 1;
+
+  /// Entry `index`, rounded to nearest (ties to even). Raises
+  /// "Subscript out of range" outside 0 .. kLastIndex.
+  T& operator[](long double index) { return entries_[checked(index)]; }
+  const T& operator[](long double index) const { return entries_[checked(index)]; }
+
+ private:
+  static std::size_t checked(long double index) {
+    std::ptrdiff_t i = table_index(index);
+    if (i < 0 || i > kLastIndex) raise_run_time_error(error_text::kSubscriptOutOfRange);
+    return static_cast<std::size_t>(i);
+  }
+  std::array<T, kSize> entries_{};
+};
+
+/// The per-month columns, indexed 0 .. 435 by the month index k, which counts
+/// calendar months from January of the first payment's year (k = 1 is that
+/// January). Index first_due_month - 1 is the slot before the first payment.
+/// The balance after month k is principal - principal_repaid[k]; it is never
+/// stored.
+struct ScheduleTables {
+  static constexpr std::ptrdiff_t kLastMonthIndex = 435;
+  static constexpr std::size_t kEntries = kLastMonthIndex + 1;
+
+  CheckedColumn<double, kEntries> principal_repaid;  ///< running total repaid through month k
+  CheckedColumn<double, kEntries> interest_for;      ///< interest of month k, in cents as a rule
+  CheckedColumn<double, kEntries> principal_for;     ///< principal part of month k's payment
+  CheckedColumn<float, kEntries> year_of;            ///< four-digit calendar year of month k
+  CheckedColumn<float, kEntries> month_of;           ///< calendar month 1..12 of month k
+};
+
+/// Up to 10 rate changes, entries 1 .. rate_change_count; entry 0 is never used.
+struct RateChangeTable {
+  static constexpr std::ptrdiff_t kLastChange = 10;
+
+  CheckedColumn<float, 11> change_month;       ///< calendar month of the change, as typed
+  CheckedColumn<float, 11> change_year;        ///< two-digit year of the change, as typed
+  CheckedColumn<float, 11> days_at_old_rate;   ///< days 0..29 of the change month at the old rate
+  CheckedColumn<float, 11> new_rate_percent;   ///< revised annual rate in percent
+  CheckedColumn<float, 13> effective_month;    ///< month index of the first payment at the new rate
+  CheckedColumn<double, 26> interest_adjustment;  ///< old-rate interest carried into the balance
+};
+
+struct LoanRecord {
+  // Answers typed by the operator.
+  std::string printer_kind;         ///< "E" Epson, "I" (or anything else) Proprinter
+  std::string output_device;        ///< "SCRN:" or "LPT1:" once answered
+  std::string loan_type;            ///< free text; three texts select the home-loan treatment
+  std::string interest_method;      ///< "S" simple interest or "R" rule of 78s
+  std::string borrower_name;
+  std::string borrower_street;
+  std::string borrower_city_state;
+  float term_years = 0;             ///< whole years of the term; grows at each extension
+  float term_extra_months = 0;      ///< months beyond the years, 0..11
+  std::string payment_choice;       ///< the last Y/N answer given anywhere
+  double specified_payment = 0;     ///< monthly payment typed by the operator; 0 means none
+  std::string full_schedule;        ///< "N" limits the report to the first calendar year
+  float first_due_year = 0;         ///< two-digit year of the first payment, 0..99
+  float first_due_month = 0;        ///< calendar month of the first payment
+  float first_period_days = 0;      ///< days of interest in the first payment (loan length for a single payment)
+  double principal = 0;             ///< amount lent, dollars
+  float rate_percent = 0;           ///< nominal annual rate in percent; 100 marks a variable rate
+
+  // Derived values.
+  float term_months = 0;            ///< term_years * 12 + term_extra_months, before any extension
+  float start_term_years = 0;       ///< term_years at the start of the run
+  float rate_change_count = 0;      ///< rate changes entered, 0..10
+  float fixed_rate_flag = 0;        ///< 1 fixed rate, 0 variable rate
+  float monthly_rate = 0;           ///< rate_percent / 1200
+  float first_period_extra_interest = 0;  ///< interest of the first period beyond 30 days, cents
+  double computed_payment = 0;      ///< the payment formula's payment, cents; kept across runs
+  double monthly_payment = 0;       ///< the regular payment in force
+  double first_payment = 0;         ///< amount of the first month's payment
+
+  // Working values of the figuring and the report.
+  float current_month = 0;          ///< month index k of the loops
+  float last_month_index = 0;       ///< month index of the last payment of the current term
+  double current_payment = 0;
+  double first_month_interest = 0;
+  double finance_charge = 0;        ///< rule of 78s: term_months * monthly_payment - principal
+  float sum_of_digits = 0;          ///< rule of 78s: 1 + 2 + ... + term_months
+  double year_interest = 0;         ///< interest of the calendar year being reported
+  double total_interest = 0;        ///< interest of the life of the loan
+  double final_payment = 0;
+  double final_principal = 0;
+  float menu_choice = 0;
+
+  // Report state: picture templates and the two-digit year text.
+  std::string detail_template;
+  std::string detail_template_text_year;
+  std::string year_total_template;
+  std::string life_total_template;
+  std::string rate_line_template;
+  std::string rate_line_template_text_year;
+  std::string days_added_template;
+  float short_year = 0;             ///< the whole number whose two-digit text is wanted
+  std::string short_year_text;      ///< "00".."09"; empty until first set
+  std::string first_due_year_text;  ///< two-digit text of a first_due_year below 10
+
+  ScheduleTables tables;
+  RateChangeTable rate_changes;
+};
+
+/// True when loan_type is exactly "HOME", "HOME EQUITY" or "2ND MORTGAGE".
+bool is_home_loan(const LoanRecord& loan);
+
+/// floor(x * 100 + 0.5) / 100 in extended precision (100 and 0.5 double
+/// constants): exact half cents round up, also for negative values
+/// (0.125 -> 0.13, -0.125 -> -0.12).
+long double round_to_cents(long double x);
+
+/// A two-digit year as a four-digit one: y + 1900 from 60 up, else y + 2000.
+long double full_year(long double y);
+
+/// Stores an extended result into a single or a double field. Raises
+/// "Overflow" when the result is not finite or out of the field's range.
+float to_single(long double value);
+double to_double(long double value);
+
+/// The quotient a / b in extended precision; raises "Division by zero" when
+/// b is 0.
+long double divide(long double a, long double b);
+
+}  // namespace amortize
+
+#endif  // AMORTIZE_ENGINE_LOAN_RECORD_H_
