@@ -1,0 +1,50 @@
+// A console for unit tests: keys come from a script, and everything written
+// is kept both in the screen model and as a transcript with exactly the
+// rules of line mode ("\f" for a clear, "\n" for a line end, the typed line
+// echoed).
+#ifndef AMORTIZE_CONSOLE_TEST_CONSOLE_H_
+#define AMORTIZE_CONSOLE_TEST_CONSOLE_H_
+
+#include <deque>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+
+namespace amortize {
+
+class TestConsole : public Console {
+ public:
+  TestConsole();
+
+  /// Types each line followed by Enter.
+  void type_lines(std::initializer_list<std::string> lines);
+  void type_line(const std::string& line);
+  /// Types raw keys (characters, or the editor's key codes).
+  void type_keys(const std::vector<int>& keys);
+
+  /// Everything written so far, by the transcript rules of line mode.
+  const std::string& transcript() const { return transcript_; }
+  /// The characters of a screen row (1..25), trailing blanks dropped.
+  std::string row(int r) const;
+  int beeps() const { return beeps_; }
+
+ protected:
+  void on_clear() override;
+  void on_char(char c, bool wrapped) override;
+  void on_end_line() override;
+  void on_move_cursor(int row, int column, int previous_column) override;
+  void on_beep() override;
+  /// The next scripted key; at the end of the script raises "input ended".
+  int next_key() override;
+
+ private:
+  std::deque<int> keys_;
+  std::string transcript_;
+  int beeps_ = 0;
+};
+
+}  // namespace amortize
+
+#endif  // AMORTIZE_CONSOLE_TEST_CONSOLE_H_
