@@ -1,1 +1,103 @@
-int main() { return 0; }
+// amortize: an interactive loan calculator for the text terminal.
+//
+// The one place that decides how the program meets the outside: the console
+// mode, the printer target, the arguments and the exit status.
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "console/line_console.h"
+#include "console/signals.h"
+#include "console/terminal_console.h"
+#include "cycle/run_cycle.h"
+#include "report/printer_port.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: amortize [--help | --version]\n"
+    "\n"
+    "Works out the payment and the month-by-month amortization schedule of a\n"
+    "loan from the answers to a series of questions, and writes the report to\n"
+    "the screen or to the printer.\n"
+    "\n"
+    "With a terminal on standard input and output it runs full screen; with\n"
+    "redirected input or output it reads one answer per line and writes a\n"
+    "plain transcript (for example: amortize < answers.txt > transcript.txt).\n"
+    "\n"
+    "Environment:\n"
+    "  AMORTIZE_PRINTER  the printer: a device or file (appended to), or\n"
+    "                    |command to pipe the printer bytes to a spooler;\n"
+    "                    unset or empty: /dev/lp0\n"
+    "  NO_COLOR          when set and not empty: the terminal's own colours\n"
+    "\n"
+    "Exit status: 0 when the operator ends the program or stops it with\n"
+    "Ctrl-C, 1 when it ends through an error or because its input ended,\n"
+    "2 for a usage error.\n";
+
+bool use_terminal() {
+  const char* term = std::getenv("TERM");
+  return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && term != nullptr && *term != '\0' &&
+         std::strcmp(term, "dumb") != 0;
+}
+
+std::string setting(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    std::string arg = argv[1];
+    if (argc == 2 && arg == "--help") {
+      std::fputs(kUsage, stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (argc == 2 && arg == "--version") {
+      std::printf("amortize %s\n", AMORTIZE_VERSION);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    std::fprintf(stderr, "amortize: unexpected argument '%s'\nUsage: amortize [--help | --version]\n",
+                 arg.c_str());
+    return 2;
+  }
+
+  using namespace amortize;
+  bool terminal = use_terminal();
+  install_signal_handlers(terminal);
+  std::unique_ptr<Console> console;
+  if (terminal) console = make_terminal_console(TerminalOptions{!setting("NO_COLOR").empty()});
+  if (!console) console = make_line_console(STDIN_FILENO, STDOUT_FILENO);
+
+  const std::string printer_target = setting("AMORTIZE_PRINTER");
+  ProgramEnd end;
+  int end_signal = 0;
+  {
+    RunCycle cycle(*console, [printer_target] { return open_printer_port(printer_target); });
+    try {
+      end = cycle.run();
+    } catch (const TerminateRequest& request) {
+      end_signal = request.signal_number;
+    }
+  }
+  console->shut_down();
+  console.reset();
+
+  if (end_signal != 0) {
+    std::signal(end_signal, SIG_DFL);
+    std::raise(end_signal);
+  }
+  if (close(STDOUT_FILENO) != 0 && end.exit_status == 0) {
+    end.exit_status = 1;
+    end.reason = "output failed";
+  }
+  if (end.exit_status != 0) std::fprintf(stderr, "amortize: %s\n", end.reason.c_str());
+  return end.exit_status;
+}

@@ -1,1 +1,136 @@
-// (not written yet)
+#include "cycle/run_cycle.h"
+
+#include <utility>
+
+#include "console/signals.h"
+#include "console/typed_answer.h"
+#include "cycle/entry_dialog.h"
+#include "engine/schedule.h"
+#include "report/report_writer.h"
+
+namespace amortize {
+
+namespace {
+
+// Placeholders of the two steps that this version of the program does not
+// have yet. Each ends the program through the error trap with a text that
+// says so, rather than pretending to be the finished thing.
+constexpr const char* kNoRateChangeDialog =
+    "variable-rate loans (rate 100) are not available in this version";
+constexpr const char* kNoChangeMenu = "the change menu is not available in this version";
+
+}  // namespace
+
+RunCycle::RunCycle(Console& console, PrinterOpener open_printer)
+    : console_(console), channel_(loan_, console, std::move(open_printer)) {}
+
+ProgramEnd RunCycle::run() {
+  // Start-up, once per program start.
+  console_.set_text_mode();
+  console_.set_colours(7, 1, 1);
+  console_.clear_screen();
+  channel_.close();
+
+  // The error trap. The first run-time error after start-up abandons whatever
+  // was under way and runs end_program; an error while end_program runs after
+  // a trapped error is not trapped again: the program stops with its text.
+  // A printer that fails during the reset of a normal end is that first
+  // error, and end_program starts over once.
+  bool trapped = false;
+  bool breaking = false;  // a stop request arrived: "*Break*", no end path
+  std::string reason;
+  for (;;) {
+    try {
+      if (breaking) {
+        show_break();
+        return ProgramEnd{0, ""};
+      }
+      if (!trapped) run_loan_cycle();
+      end_program();
+      if (trapped) return ProgramEnd{1, reason};
+      return ProgramEnd{0, ""};
+    } catch (const StopRequest&) {
+      breaking = true;
+    } catch (const RunTimeError& error) {
+      if (trapped || breaking) return ProgramEnd{1, error.text()};
+      trapped = true;
+      reason = error.text();
+    }
+  }
+}
+
+void RunCycle::run_loan_cycle() {
+  run_entry_dialog(loan_, console_, channel_);
+  Next next = Next::kBeginRun;
+  while (next != Next::kEndProgram) {
+    switch (next) {
+      case Next::kBeginRun: next = begin_run(); break;
+      case Next::kReportRun: next = report_run(); break;
+      case Next::kFinishRun: next = finish_run(); break;
+      case Next::kEndProgram: break;
+    }
+  }
+}
+
+RunCycle::Next RunCycle::begin_run() {
+  console_.check_stop();
+  const long double twelve = 12.0f;
+  loan_.term_months = to_single(loan_.term_years * twelve + loan_.term_extra_months);
+  loan_.start_term_years = loan_.term_years;
+  loan_.rate_change_count = 0;
+  if (loan_.rate_percent == 100.0f) {
+    loan_.fixed_rate_flag = 0;
+    raise_run_time_error(kNoRateChangeDialog);
+  }
+  loan_.fixed_rate_flag = 1;
+  return Next::kReportRun;
+}
+
+RunCycle::Next RunCycle::report_run() {
+  console_.check_stop();
+  write_report_heading(loan_, channel_);
+  write_column_headings(loan_, channel_, console_);
+  ScheduleTableWriter table(loan_, channel_);
+  if (figure_loan(loan_, table) == WalkEnd::kCompleted) write_closing_lines(loan_, channel_);
+  return Next::kFinishRun;
+}
+
+RunCycle::Next RunCycle::finish_run() {
+  if (channel_.on_printer()) {
+    channel_.write_printer_sequence(PrinterSequence::kReportEnd);
+    channel_.flush();
+  }
+  console_.end_line();
+  console_.end_line();
+  console_.write_text("PROGRAM PRINTED");
+  console_.end_line();
+  for (;;) {
+    console_.end_line();
+    console_.write_text("DO YOU WISH TO MAKE A CHANGE IN THIS LOAN (Y OR N)");
+    console_.end_line();
+    loan_.payment_choice = ask_text(console_);
+    if (texts_equal(loan_.payment_choice, "N")) return Next::kEndProgram;
+    if (texts_equal(loan_.payment_choice, "Y")) raise_run_time_error(kNoChangeMenu);
+  }
+}
+
+void RunCycle::end_program() {
+  // The reset goes only to a printer that is really open: after a failed
+  // open there is no channel to reset.
+  if (channel_.is_open() && channel_.on_printer())
+    channel_.write_printer_sequence(PrinterSequence::kFinalReset);
+  channel_.close();
+  console_.write_text("PROGRAM ENDED");
+  console_.end_line();
+  console_.flush();
+}
+
+void RunCycle::show_break() {
+  clear_stop_request();
+  if (console_.cursor_column() != 1) console_.end_line();
+  console_.write_text("*Break*");
+  console_.end_line();
+  console_.flush();
+}
+
+}  // namespace amortize

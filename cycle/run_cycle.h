@@ -38,7 +38,13 @@ class RunCycle {
   Next finish_run();
 
  private:
-  ProgramEnd end_program(bool after_error, std::string reason);
+  /// The entry dialog, then the runs until the operator ends the program.
+  void run_loan_cycle();
+  /// The end path: the printer's FinalReset, the channel closed,
+  /// "PROGRAM ENDED". Can raise a printer or console fault.
+  void end_program();
+  /// The stop request: "*Break*" on a row of its own; no end path.
+  void show_break();
 
   Console& console_;
   LoanRecord loan_;

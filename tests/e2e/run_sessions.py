@@ -1,2 +1,112 @@
+#!/usr/bin/env python3
+"""Drives the real binary in line mode with answer scripts.
+
+Each session in the sessions folder is a set of files sharing one name:
+  NAME.answers     the operator's answers, one per line (standard input)
+  NAME.transcript  the exact expected standard output
+  NAME.printer     optional: the expected printer bytes, in the escaped form
+                   of printer_text() below; the printer is a fresh file
+  NAME.expect      optional: "status=N" (default 0) and "stderr=TEXT" lines
+
+Usage: run_sessions.py BINARY SESSIONS_DIR [NAME ...]
+Set UPDATE=1 to print what a failing session produced instead of a diff only.
+"""
+import difflib
+import os
+import pathlib
+import subprocess
 import sys
-sys.exit(0)
+import tempfile
+
+
+def printer_text(data: bytes) -> str:
+    """Printer bytes as reviewable text: printable bytes as themselves,
+    others as <n> in decimal, and a real line break after each LF."""
+    out = []
+    for b in data:
+        if 32 <= b < 127 and b != ord("<"):
+            out.append(chr(b))
+        else:
+            out.append("<%d>" % b)
+            if b == 10:
+                out.append("\n")
+    return "".join(out)
+
+
+def read_expect(path: pathlib.Path):
+    status, stderr = 0, None
+    if path.exists():
+        for line in path.read_text().splitlines():
+            key, _, value = line.partition("=")
+            if key == "status":
+                status = int(value)
+            elif key == "stderr":
+                stderr = value
+    return status, stderr
+
+
+def show_diff(label, expected, actual):
+    diff = difflib.unified_diff(
+        expected.splitlines(keepends=True), actual.splitlines(keepends=True),
+        "expected " + label, "actual " + label)
+    sys.stdout.writelines(repr(line)[1:-1] + "\n" for line in diff)
+
+
+def run_session(binary, folder: pathlib.Path, name: str) -> bool:
+    answers = (folder / (name + ".answers")).read_bytes()
+    expected = (folder / (name + ".transcript")).read_text()
+    printer_file = folder / (name + ".printer")
+    status, stderr = read_expect(folder / (name + ".expect"))
+    with tempfile.TemporaryDirectory() as tmp:
+        printer = pathlib.Path(tmp) / "printer"
+        env = dict(os.environ, AMORTIZE_PRINTER=str(printer))
+        env.pop("TERM", None)
+        result = subprocess.run([binary], input=answers, capture_output=True, env=env,
+                                timeout=30)
+        printed = printer.read_bytes() if printer.exists() else b""
+    ok = True
+    actual = result.stdout.decode("latin-1")
+    if actual != expected:
+        print(f"{name}: transcript differs")
+        show_diff("transcript", expected, actual)
+        ok = False
+    if printer_file.exists():
+        want = printer_file.read_text()
+        got = printer_text(printed)
+        if want != got:
+            print(f"{name}: printer bytes differ")
+            show_diff("printer", want, got)
+            ok = False
+    elif printed:
+        print(f"{name}: unexpected printer bytes: {printer_text(printed)!r}")
+        ok = False
+    if result.returncode != status:
+        print(f"{name}: exit status {result.returncode}, expected {status}")
+        ok = False
+    got_err = result.stderr.decode("latin-1").strip()
+    if stderr is not None and got_err != stderr:
+        print(f"{name}: stderr {got_err!r}, expected {stderr!r}")
+        ok = False
+    if status == 0 and got_err:
+        print(f"{name}: unexpected stderr {got_err!r}")
+        ok = False
+    if not ok and os.environ.get("UPDATE"):
+        print(f"--- {name} produced ---\n{actual}")
+        if printed:
+            print(f"--- {name} printer ---\n{printer_text(printed)}")
+    return ok
+
+
+def main():
+    binary, folder = sys.argv[1], pathlib.Path(sys.argv[2])
+    names = sys.argv[3:] or sorted(p.stem for p in folder.glob("*.answers"))
+    if not names:
+        print("no sessions found")
+        return 1
+    failed = [n for n in names if not run_session(binary, folder, n)]
+    print(f"{len(names) - len(failed)} of {len(names)} sessions as expected")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
