@@ -1,1 +1,83 @@
-// (not written yet)
+// The closing section after the final row of the schedule.
+#include <string_view>
+
+#include "console/format_template.h"
+#include "console/number_text.h"
+#include "report/report_writer.h"
+
+namespace amortize {
+
+namespace {
+
+void empty_lines(ReportChannel& channel, int count) {
+  for (int i = 0; i < count; ++i) end_line(channel);
+}
+
+// The interest carried into the balance at one change, and the balance after
+// its change month. A year below 10 is shown as a two-digit text.
+void write_rate_change(LoanRecord& loan, ReportChannel& channel, long double j) {
+  RateChangeTable& changes = loan.rate_changes;
+  const float change_year = changes.change_year[j];
+  const bool text_year = change_year < 10;
+  if (text_year) {
+    loan.short_year = change_year;
+    make_short_year_text(loan);
+  }
+  const Item year = text_year ? Item(std::string_view(loan.short_year_text).substr(0, 2))
+                              : Item(change_year);
+  const float change_month = changes.change_month[j];
+  empty_lines(channel, 2);
+
+  write_plain_statement(channel, {"INTEREST ADDED TO BALANCE ", change_month, "/", year, "  = $"},
+                        false);
+  write_templated_statement(channel, loan.year_total_template,
+                            {changes.interest_adjustment[j]});
+
+  const long double before_change = static_cast<long double>(changes.effective_month[j]) - 1.0L;
+  const double balance = to_double(static_cast<long double>(loan.principal) -
+                                   static_cast<long double>(loan.tables.principal_repaid[before_change]));
+  write_plain_statement(channel, {"NEW LOAN BALANCE EFFECTIVE", change_month, "/", year, "  = $"},
+                        false);
+  write_templated_statement(channel, loan.year_total_template, {balance});
+}
+
+}  // namespace
+
+void write_closing_lines(LoanRecord& loan, ReportChannel& channel) {
+  const long double final_month = loan.current_month;
+
+  end_line(channel);
+  write_plain_statement(channel, {"TOTAL INTEREST FOR", loan.tables.year_of[final_month], "IS $"},
+                        false);
+  write_templated_statement(channel, loan.year_total_template, {loan.year_interest});
+  loan.total_interest = to_double(static_cast<long double>(loan.total_interest) +
+                                  static_cast<long double>(loan.year_interest));
+
+  empty_lines(channel, 2);
+  write_plain_statement(channel, {"TOTAL INTEREST PAID IN LIFE OF LOAN = $"}, false);
+  write_templated_statement(channel, loan.life_total_template, {loan.total_interest});
+
+  empty_lines(channel, 2);
+  const double total_of_payments = to_double(static_cast<long double>(loan.total_interest) +
+                                             static_cast<long double>(loan.principal));
+  write_plain_statement(channel, {"TOTAL OF PAYMENTS IN LIFE OF LOAN   = $"}, false);
+  write_templated_statement(channel, loan.life_total_template, {total_of_payments});
+
+  const long double change_count = loan.rate_change_count;
+  for (long double j = 1; j <= change_count; j += 1) write_rate_change(loan, channel, j);
+
+  empty_lines(channel, 2);
+
+  // A single-payment loan (a term of at most six months) sits at month index
+  // 1 whatever its due month and is never extended, so the comparison with
+  // the term says nothing about it.
+  if (static_cast<long double>(loan.term_months) <= 6.0L) return;
+  const long double extension =
+      final_month - (static_cast<long double>(loan.first_due_month) - 1.0L +
+                     static_cast<long double>(loan.term_months));
+  if (extension > 0) {
+    write_plain_statement(channel, {"LOAN EXTENDED BY", to_single(extension), "MONTHS"});
+  }
+}
+
+}  // namespace amortize

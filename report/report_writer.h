@@ -12,20 +12,29 @@
 
 namespace amortize {
 
-/// Sets short_year_text to "00".."09" when short_year is exactly 0..9;
-/// otherwise leaves it unchanged.
+/// Sets short_year_text to "00".."09" when short_year is exactly one of the
+/// whole numbers 0..9; any other value (10 and up, negative, a fraction)
+/// leaves the text as it was (empty until first set).
 void make_short_year_text(LoanRecord& loan);
 
-/// The heading block, HeadingSetup first; sets the report's templates and
-/// replaces term_extra_months of a term of at most six months.
+/// The heading block, HeadingSetup first (printer only). Sets
+/// year_total_template, life_total_template, the two rate-line templates and
+/// (per rate change) days_added_template. A term of at most six months
+/// (term_years * 12 + term_extra_months) is reported in days and
+/// term_extra_months becomes floor(first_period_days / 30). Leaves
+/// first_due_month and first_due_year as they were; changes short_year,
+/// short_year_text and first_due_year_text. Can raise a printer fault.
 void write_report_heading(LoanRecord& loan, ReportChannel& channel);
 
-/// TableSetup, the three column-heading lines (underlined on the printer),
-/// the empty line on the screen and the one through the channel; sets the
-/// detail templates.
+/// TableSetup (printer only), the three column-heading lines (the third
+/// underlined on the printer), one empty line on `screen` itself and one
+/// through the channel; sets detail_template and detail_template_text_year.
+/// Can raise a printer fault.
 void write_column_headings(LoanRecord& loan, ReportChannel& channel, Console& screen);
 
 /// The detail lines and the year-total blocks, as the walk hands them over.
+/// Needs the templates that the heading and the column headings set. A row
+/// of 2000..2009 sets short_year and short_year_text for its year text.
 class ScheduleTableWriter : public ScheduleSink {
  public:
   ScheduleTableWriter(LoanRecord& loan, ReportChannel& channel) : loan_(loan), channel_(channel) {}
@@ -37,8 +46,12 @@ class ScheduleTableWriter : public ScheduleSink {
   ReportChannel& channel_;
 };
 
-/// The closing section after the final row: the last year total, the
-/// life-of-loan totals, the rate-change lines and the extension line.
+/// The closing section after the final row (month index current_month):
+/// the last year total, the life-of-loan totals, the pair of lines of each
+/// rate change 1..rate_change_count and, when the schedule ran past the term,
+/// the extension line (never for a single-payment loan, term_months of at
+/// most 6). Adds year_interest into total_interest. Raises
+/// "Subscript out of range" for a month index outside the tables.
 void write_closing_lines(LoanRecord& loan, ReportChannel& channel);
 
 }  // namespace amortize

@@ -1,1 +1,168 @@
+// The run cycle end to end over a scripted console and a memory printer: the
+// closing question, the end path, the error trap and the stop request.
+#include "cycle/run_cycle.h"
+
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <initializer_list>
+#include <string>
+
+#include "console/test_console.h"
+#include "tests/report/memory_printer.h"
+
+namespace amortize {
+namespace {
+
+using namespace std::string_literals;
+
+bool ends_with(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The answers of a 12-month AUTO loan by simple interest, from January 91,
+// with the output on the screen ("S") or the printer ("P").
+void type_auto_loan(TestConsole& console, const std::string& output, const std::string& term = "1,0") {
+  console.type_lines({"E", output, "AUTO", "S", "JOHN SMITH", "1 MAIN ST", "SPRINGFIELD, IL", term,
+                      "91", "1", "30", "1200", "12"});
+}
+
+const std::string kClosingQuestion =
+    "\nDO YOU WISH TO MAKE A CHANGE IN THIS LOAN (Y OR N)\n";
+
+// Epson bytes of the end of a report and of the final reset, as the printer
+// receives them (every CR followed by LF).
+const std::string kEpsonReportEnd = "\x1bO\r\n\x0c";       // ESC O, CR LF, FF
+const std::string kEpsonFinalReset = "\x1bl\x00\x1bP\r\n"s;  // ESC l 0, ESC P, CR LF
+
+struct Cycle {
+  TestConsole console;
+  MemoryPrinter printer;
+  RunCycle cycle{console, printer.opener()};
+};
+
+TEST(RunCycleTest, ClosingQuestionTakesOnlyUpperCaseYesOrNo) {
+  Cycle c;
+  type_auto_loan(c.console, "S");
+  c.console.type_lines({"y", "", "n", "N"});
+  ProgramEnd end = c.cycle.run();
+  EXPECT_EQ(end.exit_status, 0);
+  EXPECT_EQ(end.reason, "");
+  const std::string& t = c.console.transcript();
+  EXPECT_TRUE(ends_with(t, "\n\nPROGRAM PRINTED\n" + kClosingQuestion + "? y\n" + kClosingQuestion +
+                               "? \n" + kClosingQuestion + "? n\n" + kClosingQuestion +
+                               "? N\nPROGRAM ENDED\n"))
+      << t;
+  EXPECT_EQ(c.printer.opens(), 0);
+}
+
+TEST(RunCycleTest, TranscriptStartsWithTheClearedScreen) {
+  Cycle c;
+  type_auto_loan(c.console, "S");
+  c.console.type_line("N");
+  c.cycle.run();
+  EXPECT_EQ(c.console.transcript().substr(0, 1), "\f");
+  EXPECT_EQ(c.console.screen().foreground(), 7);
+  EXPECT_EQ(c.console.screen().background(), 1);
+  EXPECT_EQ(c.console.screen().border(), 1);
+}
+
+TEST(RunCycleTest, PrinterGetsReportEndThenFinalResetAndIsClosed) {
+  Cycle c;
+  type_auto_loan(c.console, "P");
+  c.console.type_line("N");
+  ProgramEnd end = c.cycle.run();
+  EXPECT_EQ(end.exit_status, 0);
+  EXPECT_TRUE(ends_with(c.printer.bytes(), kEpsonReportEnd + kEpsonFinalReset));
+  EXPECT_EQ(c.printer.open_ports(), 0);
+  // The screen shows no report, only the dialog and the end.
+  EXPECT_TRUE(ends_with(c.console.transcript(), "\n\nPROGRAM PRINTED\n" + kClosingQuestion +
+                                                    "? N\nPROGRAM ENDED\n"));
+}
+
+TEST(RunCycleTest, IndexBeyondTheTablesEndsAfterTheColumnHeadingsThroughTheTrap) {
+  // 37 years from January reaches month index 444.
+  Cycle c;
+  type_auto_loan(c.console, "P", "37,0");
+  ProgramEnd end = c.cycle.run();
+  EXPECT_EQ(end.exit_status, 1);
+  EXPECT_EQ(end.reason, "Subscript out of range");
+  // The column headings end with UnderlineOff and the empty line; the reset follows.
+  EXPECT_TRUE(ends_with(c.printer.bytes(), "\x1b-0\r\n\r\n" + kEpsonFinalReset)) << c.printer.bytes();
+  EXPECT_TRUE(ends_with(c.console.transcript(), "? 12\n\nPROGRAM ENDED\n")) << c.console.transcript();
+}
+
+TEST(RunCycleTest, LastMonthIndex435StillFigures) {
+  // 36 years 3 months from January: the last payment at index 435.
+  Cycle c;
+  type_auto_loan(c.console, "S", "36,3");
+  c.console.type_line("N");
+  EXPECT_EQ(c.cycle.run().exit_status, 0);
+}
+
+TEST(RunCycleTest, EndOfInputGoesThroughTheTrap) {
+  Cycle c;
+  c.console.type_lines({"E", "P", "AUTO"});
+  ProgramEnd end = c.cycle.run();
+  EXPECT_EQ(end.exit_status, 1);
+  EXPECT_EQ(end.reason, "input ended");
+  // The printer was open: it gets the reset, nothing else.
+  EXPECT_EQ(c.printer.bytes(), kEpsonFinalReset);
+  EXPECT_TRUE(ends_with(c.console.transcript(), "PROGRAM ENDED\n"));
+}
+
+TEST(RunCycleTest, PrinterFaultInTheReportIsTrappedAndTheResetFailureStopsAtOnce) {
+  Cycle c;
+  c.printer.fail_at_byte(100, ENOSPC);
+  type_auto_loan(c.console, "P");
+  ProgramEnd end = c.cycle.run();
+  EXPECT_EQ(end.exit_status, 1);
+  EXPECT_EQ(end.reason, "Out of paper");
+  EXPECT_EQ(c.printer.bytes().size(), 100u);
+  // The reset failed too: the program stops without "PROGRAM ENDED".
+  EXPECT_EQ(c.console.transcript().find("PROGRAM ENDED"), std::string::npos);
+}
+
+TEST(RunCycleTest, ResetFailureOfANormalEndStartsTheEndPathOverOnce) {
+  Cycle c;
+  type_auto_loan(c.console, "P");
+  c.console.type_line("N");
+  // Let the whole report through, then refuse the final reset for good.
+  {
+    Cycle probe;
+    type_auto_loan(probe.console, "P");
+    probe.console.type_line("N");
+    probe.cycle.run();
+    c.printer.fail_at_byte(probe.printer.bytes().size() - kEpsonFinalReset.size(), EIO);
+  }
+  ProgramEnd end = c.cycle.run();
+  EXPECT_EQ(end.exit_status, 1);
+  EXPECT_EQ(end.reason, "Device I/O error");
+  EXPECT_EQ(c.console.transcript().find("PROGRAM ENDED"), std::string::npos);
+}
+
+TEST(RunCycleTest, FailedPrinterOpenEndsWithoutAReset) {
+  Cycle c;
+  c.printer.fail_open(ENOENT);
+  type_auto_loan(c.console, "P");
+  ProgramEnd end = c.cycle.run();
+  EXPECT_EQ(end.exit_status, 1);
+  EXPECT_EQ(end.reason, "Device fault");
+  EXPECT_EQ(c.printer.bytes(), "");
+  EXPECT_TRUE(ends_with(c.console.transcript(), "? P\nPROGRAM ENDED\n")) << c.console.transcript();
+}
+
+TEST(RunCycleTest, StopRequestWhileTypingShowsBreakAndSkipsTheEndPath) {
+  Cycle c;
+  c.console.type_lines({"E", "P", "AU"});
+  c.console.type_keys({'T', 'O', 3});  // Ctrl-C in the middle of the next answer
+  ProgramEnd end = c.cycle.run();
+  EXPECT_EQ(end.exit_status, 0);
+  const std::string& t = c.console.transcript();
+  EXPECT_TRUE(ends_with(t, "*Break*\n")) << t;
+  EXPECT_EQ(t.find("PROGRAM ENDED"), std::string::npos);
+  EXPECT_EQ(c.printer.bytes(), "");  // no reset
+}
+
+}  // namespace
+}  // namespace amortize

@@ -6,7 +6,8 @@ Each session in the sessions folder is a set of files sharing one name:
   NAME.transcript  the exact expected standard output
   NAME.printer     optional: the expected printer bytes, in the escaped form
                    of printer_text() below; the printer is a fresh file
-  NAME.expect      optional: "status=N" (default 0) and "stderr=TEXT" lines
+  NAME.expect      optional: "status=N" (default 0), "stderr=TEXT" and
+                   "args=ARGUMENTS" lines
 
 Usage: run_sessions.py BINARY SESSIONS_DIR [NAME ...]
 Set UPDATE=1 to print what a failing session produced instead of a diff only.
@@ -34,7 +35,7 @@ def printer_text(data: bytes) -> str:
 
 
 def read_expect(path: pathlib.Path):
-    status, stderr = 0, None
+    status, stderr, args = 0, None, []
     if path.exists():
         for line in path.read_text().splitlines():
             key, _, value = line.partition("=")
@@ -42,7 +43,9 @@ def read_expect(path: pathlib.Path):
                 status = int(value)
             elif key == "stderr":
                 stderr = value
-    return status, stderr
+            elif key == "args":
+                args = value.split()
+    return status, stderr, args
 
 
 def show_diff(label, expected, actual):
@@ -56,12 +59,12 @@ def run_session(binary, folder: pathlib.Path, name: str) -> bool:
     answers = (folder / (name + ".answers")).read_bytes()
     expected = (folder / (name + ".transcript")).read_text()
     printer_file = folder / (name + ".printer")
-    status, stderr = read_expect(folder / (name + ".expect"))
+    status, stderr, args = read_expect(folder / (name + ".expect"))
     with tempfile.TemporaryDirectory() as tmp:
         printer = pathlib.Path(tmp) / "printer"
         env = dict(os.environ, AMORTIZE_PRINTER=str(printer))
         env.pop("TERM", None)
-        result = subprocess.run([binary], input=answers, capture_output=True, env=env,
+        result = subprocess.run([binary] + args, input=answers, capture_output=True, env=env,
                                 timeout=30)
         printed = printer.read_bytes() if printer.exists() else b""
     ok = True

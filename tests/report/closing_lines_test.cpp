@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "report/report_writer.h"
+#include "tests/report/report_fixture.h"
+
+namespace amortize {
+namespace {
+
+class ClosingLinesTest : public ReportOnScreen {
+ protected:
+  ClosingLinesTest() {
+    loan_.year_total_template = "#####,###.##";
+    loan_.life_total_template = "######,###.##";
+    fixed_loan_ending_december_2005();
+  }
+
+  // A 10-year loan of 100000 from January 96 whose final row is December
+  // 2005, month index 120: no extension.
+  void fixed_loan_ending_december_2005() {
+    loan_.principal = 100000;
+    loan_.first_due_month = 1;
+    loan_.term_months = 120;
+    loan_.current_month = 120;
+    loan_.tables.year_of[120] = 2005;
+    loan_.year_interest = 123.45;
+    loan_.total_interest = 8851.67;
+    loan_.rate_change_count = 0;
+  }
+
+  std::string closing_lines() {
+    write_closing_lines(loan_, channel_);
+    return written();
+  }
+};
+
+TEST_F(ClosingLinesTest, FixedRateLoanEndingInDecember) {
+  // The final row comes from the table; its December has no block of its own.
+  loan_.detail_template_text_year =
+      "## \\\\ #######,.##   #######,.##   #######,.##   #########,.##   #########,.##";
+  ScheduleTableWriter table(loan_, channel_);
+  ScheduleRow final_row;
+  final_row.month = 12;
+  final_row.year = 2005;
+  final_row.payment = 1015.32;
+  final_row.interest = 7.50;
+  final_row.principal = 1007.82;
+  final_row.principal_repaid = 100000;
+  final_row.balance = 0;
+  table.detail_row(final_row);
+  EXPECT_EQ(closing_lines(),
+            "12 05    1,015.32          7.50      1,007.82      100,000.00            0.00\n"
+            "\n"
+            "TOTAL INTEREST FOR 2005 IS $      123.45\n"
+            "\n"
+            "\n"
+            "TOTAL INTEREST PAID IN LIFE OF LOAN = $     8,975.12\n"
+            "\n"
+            "\n"
+            "TOTAL OF PAYMENTS IN LIFE OF LOAN   = $   108,975.12\n"
+            "\n"
+            "\n");
+  EXPECT_NEAR(loan_.total_interest, 8975.12, 1e-9);
+}
+
+TEST_F(ClosingLinesTest, SinglePaymentLoanShowsItsOneInterestThreeTimes) {
+  // 10000 for 90 days at 12 %, due March 91: month index 1, term 3 months.
+  loan_.principal = 10000;
+  loan_.first_due_month = 3;
+  loan_.term_months = 3;
+  loan_.current_month = 1;
+  loan_.tables.year_of[1] = 1991;
+  loan_.year_interest = 295.8904109589041;
+  loan_.total_interest = 0;
+  EXPECT_EQ(closing_lines(),
+            "\n"
+            "TOTAL INTEREST FOR 1991 IS $      295.89\n"
+            "\n"
+            "\n"
+            "TOTAL INTEREST PAID IN LIFE OF LOAN = $       295.89\n"
+            "\n"
+            "\n"
+            "TOTAL OF PAYMENTS IN LIFE OF LOAN   = $    10,295.89\n"
+            "\n"
+            "\n");
+}
+
+struct TailCase {
+  const char* name;
+  std::function<void(LoanRecord&)> change;
+  const char* expected;  ///< everything after the total of payments
+};
+
+TEST_F(ClosingLinesTest, RateChangesAndTheExtensionLine) {
+  const std::vector<TailCase> cases = {
+      {"fixed rate: nothing but the two empty lines", [](LoanRecord&) {}, "\n\n"},
+      {"changes in years 05, 95 and 10",
+       [](LoanRecord& l) {
+         l.rate_change_count = 3;
+         RateChangeTable& c = l.rate_changes;
+         c.change_month[1] = 3;
+         c.change_year[1] = 5;
+         c.interest_adjustment[1] = 41.10;
+         c.effective_month[1] = 28;
+         c.change_month[2] = 11;
+         c.change_year[2] = 95;
+         c.interest_adjustment[2] = 1234.5;
+         c.effective_month[2] = 40;
+         c.change_month[3] = 2;
+         c.change_year[3] = 10;
+         c.interest_adjustment[3] = 0;
+         c.effective_month[3] = 51;
+         // The balance is the one after the change month, not after the
+         // first month at the new rate.
+         l.tables.principal_repaid[27] = 1500.25;
+         l.tables.principal_repaid[28] = 1600;
+         l.tables.principal_repaid[39] = 2000;
+         l.tables.principal_repaid[40] = 2100;
+         l.tables.principal_repaid[50] = 2500.5;
+       },
+       "\n"
+       "\n"
+       "INTEREST ADDED TO BALANCE  3 /05  = $       41.10\n"
+       "NEW LOAN BALANCE EFFECTIVE 3 /05  = $   98,499.75\n"
+       "\n"
+       "\n"
+       "INTEREST ADDED TO BALANCE  11 / 95   = $    1,234.50\n"
+       "NEW LOAN BALANCE EFFECTIVE 11 / 95   = $   98,000.00\n"
+       "\n"
+       "\n"
+       "INTEREST ADDED TO BALANCE  2 / 10   = $        0.00\n"
+       "NEW LOAN BALANCE EFFECTIVE 2 / 10   = $   97,499.50\n"
+       "\n"
+       "\n"},
+      {"repaid in the seventh month of a 12-month extension",
+       [](LoanRecord& l) {
+         l.first_due_month = 3;
+         l.term_months = 360;
+         l.current_month = 369;
+         l.tables.year_of[369] = 2021;
+       },
+       "\n"
+       "\n"
+       "LOAN EXTENDED BY 7 MONTHS\n"},
+      {"repaid early by a large payment",
+       [](LoanRecord& l) {
+         l.first_due_month = 3;
+         l.term_months = 360;
+         l.current_month = 300;
+         l.tables.year_of[300] = 2015;
+       },
+       "\n\n"},
+      {"single payment due in January after 20 days is never extended",
+       [](LoanRecord& l) {
+         l.first_due_month = 1;
+         l.term_months = 0;
+         l.current_month = 1;
+         l.tables.year_of[1] = 1991;
+       },
+       "\n\n"},
+  };
+  for (const TailCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixed_loan_ending_december_2005();
+    mark();
+    c.change(loan_);
+    EXPECT_EQ(text_after(lines_of(closing_lines()), "TOTAL OF PAYMENTS"), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace amortize

@@ -1,0 +1,425 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "report/report_writer.h"
+#include "tests/report/report_fixture.h"
+
+namespace amortize {
+namespace {
+
+// The fixed-rate AUTO loan of the worked example: 4 years, 12000 at 9.5 %,
+// first payment March 91 after 30 days.
+void auto_loan(LoanRecord& loan) {
+  loan.borrower_name = "JOHN Q BORROWER";
+  loan.borrower_street = "12 ELM STREET";
+  loan.borrower_city_state = "SPRINGFIELD, IL 62701";
+  loan.loan_type = "AUTO";
+  loan.interest_method = "S";
+  loan.term_years = 4;
+  loan.term_extra_months = 0;
+  loan.principal = 12000;
+  loan.rate_percent = 9.5f;
+  loan.first_due_year = 91;
+  loan.first_due_month = 3;
+  loan.first_period_days = 30;
+  loan.fixed_rate_flag = 1;
+  loan.rate_change_count = 0;
+}
+
+// The variable-rate HOME loan of the worked example: 30 years, 150000 from
+// 8.25 %, first payment January 05, changes June 05 (9 %, 10 days at the old
+// rate) and January 06 (9.5 %, none).
+void variable_home_loan(LoanRecord& loan) {
+  auto_loan(loan);
+  loan.loan_type = "HOME";
+  loan.term_years = 30;
+  loan.principal = 150000;
+  loan.rate_percent = 8.25f;
+  loan.first_due_year = 5;
+  loan.first_due_month = 1;
+  loan.fixed_rate_flag = 0;
+  loan.rate_change_count = 2;
+  RateChangeTable& changes = loan.rate_changes;
+  changes.change_month[1] = 6;
+  changes.change_year[1] = 5;
+  changes.days_at_old_rate[1] = 10;
+  changes.new_rate_percent[1] = 9;
+  changes.change_month[2] = 1;
+  changes.change_year[2] = 6;
+  changes.days_at_old_rate[2] = 0;
+  changes.new_rate_percent[2] = 9.5f;
+}
+
+constexpr const char* kAddress =
+    "JOHN Q BORROWER\n"
+    "12 ELM STREET\n"
+    "SPRINGFIELD, IL 62701\n"
+    "\n";
+
+class HeadingTest : public ReportOnScreen {
+ protected:
+  std::vector<std::string> heading_lines() {
+    write_report_heading(loan_, channel_);
+    return lines_of(written());
+  }
+};
+
+// The lines from `first` up to the next empty line, joined by "\n".
+std::string block_from(const std::vector<std::string>& lines, std::size_t first) {
+  std::string block;
+  for (std::size_t i = first; i < lines.size() && !lines[i].empty(); ++i) {
+    if (!block.empty()) block += '\n';
+    block += lines[i];
+  }
+  return block;
+}
+
+struct WholeHeadingCase {
+  const char* name;
+  std::function<void(LoanRecord&)> make;
+  std::string expected;
+};
+
+TEST_F(HeadingTest, WorkedExamplesComeOutWhole) {
+  const std::vector<WholeHeadingCase> cases = {
+      {"fixed AUTO loan", auto_loan,
+       std::string(kAddress) +
+           "PAYMENT SCHEDULE FOR AUTO LOAN\n"
+           "       SIMPLE INTEREST\n"
+           "\n"
+           "LOAN PRINCIPAL IS $   12,000.00\n"
+           "TERM OF LOAN IS 4 YEARS\n"
+           "INTEREST RATE IS 9.5 %\n"
+           "FIRST PAYMENT DUE 3 / 91 \n"
+           "DAYS TO 1ST PAYMENT ARE 30 \n"},
+      {"variable HOME loan from January 05", variable_home_loan,
+       std::string(kAddress) +
+           "AMORTIZATION SCHEDULE FOR HOME LOAN\n"
+           "\n"
+           "LOAN PRINCIPAL IS $  150,000.00\n"
+           "TERM OF LOAN IS 30 YEARS\n"
+           "INITIAL INTEREST IS  8.25 % EFFECTIVE 12 / 04\n"
+           "FIRST PAYMENT DUE 1 /05\n"
+           "DAYS TO 1ST PAYMENT ARE 30 \n"
+           "\n"
+           "INTEREST CHANGED TO  9.00 % EFFECTIVE  6 / 05\n"
+           " 10 DAYS INTEREST ADDED TO LOAN BALANCE\n"
+           "INTEREST CHANGED TO  9.50 % EFFECTIVE  1 / 06\n"
+           "      NO INTEREST ADDED TO LOAN BALANCE\n"},
+      {"variable HOME loan from February 91 at 10.5",
+       [](LoanRecord& loan) {
+         variable_home_loan(loan);
+         loan.first_due_year = 91;
+         loan.first_due_month = 2;
+         loan.rate_percent = 10.5f;
+       },
+       std::string(kAddress) +
+           "AMORTIZATION SCHEDULE FOR HOME LOAN\n"
+           "\n"
+           "LOAN PRINCIPAL IS $  150,000.00\n"
+           "TERM OF LOAN IS 30 YEARS\n"
+           "INITIAL INTEREST IS 10.50 % EFFECTIVE  1 / 91\n"
+           "FIRST PAYMENT DUE 2 / 91 \n"
+           "DAYS TO 1ST PAYMENT ARE 30 \n"
+           "\n"
+           "INTEREST CHANGED TO  9.00 % EFFECTIVE  6 / 05\n"
+           " 10 DAYS INTEREST ADDED TO LOAN BALANCE\n"
+           "INTEREST CHANGED TO  9.50 % EFFECTIVE  1 / 06\n"
+           "      NO INTEREST ADDED TO LOAN BALANCE\n"},
+  };
+  for (const WholeHeadingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    mark();
+    c.make(loan_);
+    write_report_heading(loan_, channel_);
+    EXPECT_EQ(written(), c.expected);
+  }
+}
+
+struct TitleCase {
+  const char* loan_type;
+  const char* interest_method;
+  const char* expected;
+};
+
+TEST_F(HeadingTest, TitleNamesTheLoanAndItsMethod) {
+  const std::string long_type(60, 'X');
+  const std::vector<TitleCase> cases = {
+      {"HOME", "R", "AMORTIZATION SCHEDULE FOR HOME LOAN"},
+      {"HOME EQUITY", "S", "AMORTIZATION SCHEDULE FOR HOME EQUITY LOAN"},
+      {"2ND MORTGAGE", "S", "AMORTIZATION SCHEDULE FOR 2ND MORTGAGE LOAN"},
+      {"home", "S", "PAYMENT SCHEDULE FOR home LOAN\n       SIMPLE INTEREST"},
+      {"HOME ", "R", "PAYMENT SCHEDULE FOR HOME  LOAN\n      BY RULE OF 78's"},
+      {"AUTO", "R", "PAYMENT SCHEDULE FOR AUTO LOAN\n      BY RULE OF 78's"},
+      {"AUTO", "r", "PAYMENT SCHEDULE FOR AUTO LOAN\n       SIMPLE INTEREST"},
+      {"AUTO", "", "PAYMENT SCHEDULE FOR AUTO LOAN\n       SIMPLE INTEREST"},
+      {"AUTO", "RULE", "PAYMENT SCHEDULE FOR AUTO LOAN\n       SIMPLE INTEREST"},
+      // Too long to follow the words on their line: it starts the next one.
+      {long_type.c_str(), "S",
+       "PAYMENT SCHEDULE FOR \n"
+       "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX LOAN\n"
+       "       SIMPLE INTEREST"},
+  };
+  for (const TitleCase& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.loan_type + "\" / \"" + c.interest_method + "\"");
+    mark();
+    auto_loan(loan_);
+    loan_.loan_type = c.loan_type;
+    loan_.interest_method = c.interest_method;
+    EXPECT_EQ(block_from(heading_lines(), 4), c.expected);
+  }
+}
+
+struct LineCase {
+  const char* name;
+  std::function<void(LoanRecord&)> change;
+  const char* prefix;
+  const char* expected;  ///< "(none)" when no line begins with the prefix
+};
+
+TEST_F(HeadingTest, SingleLinesOfTheHeading) {
+  const std::vector<LineCase> cases = {
+      {"principal just below ten million",
+       [](LoanRecord& l) { l.principal = 9999999.99; }, "LOAN PRINCIPAL",
+       "LOAN PRINCIPAL IS $9,999,999.99"},
+      {"principal of ten million takes the wider template",
+       [](LoanRecord& l) { l.principal = 10000000; }, "LOAN PRINCIPAL",
+       "LOAN PRINCIPAL IS $10,000,000.00"},
+      {"principal too wide even for the wider template",
+       [](LoanRecord& l) { l.principal = 123456789; }, "LOAN PRINCIPAL",
+       "LOAN PRINCIPAL IS $%123,456,789.00"},
+      {"rate written as a plain single",
+       [](LoanRecord& l) { l.rate_percent = 8.9f; }, "INTEREST RATE", "INTEREST RATE IS 8.9 %"},
+      {"variable rate has no rate line", [](LoanRecord& l) { l.fixed_rate_flag = 0; },
+       "INTEREST RATE", "(none)"},
+      {"first payment in year 5 as a text", [](LoanRecord& l) { l.first_due_year = 5; },
+       "FIRST PAYMENT", "FIRST PAYMENT DUE 3 /05"},
+      {"first payment in year 0", [](LoanRecord& l) { l.first_due_year = 0; },
+       "FIRST PAYMENT", "FIRST PAYMENT DUE 3 /00"},
+      {"first payment in year 10 as a number", [](LoanRecord& l) { l.first_due_year = 10; },
+       "FIRST PAYMENT", "FIRST PAYMENT DUE 3 / 10 "},
+      {"year 5.5 keeps the text held before",
+       [](LoanRecord& l) {
+         l.first_due_year = 5.5f;
+         l.short_year_text = "07";
+       },
+       "FIRST PAYMENT", "FIRST PAYMENT DUE 3 /07"},
+      {"year 5.5 at the first use shows no year",
+       [](LoanRecord& l) { l.first_due_year = 5.5f; }, "FIRST PAYMENT",
+       "FIRST PAYMENT DUE 3 /"},
+      {"days rounded half up", [](LoanRecord& l) { l.first_period_days = 45.5f; },
+       "DAYS TO", "DAYS TO 1ST PAYMENT ARE 46 "},
+      {"days just below the half", [](LoanRecord& l) { l.first_period_days = 45.49f; },
+       "DAYS TO", "DAYS TO 1ST PAYMENT ARE 45 "},
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    mark();
+    auto_loan(loan_);
+    loan_.short_year_text.clear();
+    c.change(loan_);
+    EXPECT_EQ(line_starting(heading_lines(), c.prefix), c.expected);
+  }
+}
+
+struct TermCase {
+  float years;
+  float months;
+  float days;
+  const char* term_line;
+  float term_extra_months_after;
+  const char* days_line;  ///< "(none)" for a loan figured as a single payment
+};
+
+TEST_F(HeadingTest, TermLineAndTheShortTermReplacement) {
+  const std::vector<TermCase> cases = {
+      {4, 0, 30, "TERM OF LOAN IS 4 YEARS", 0, "DAYS TO 1ST PAYMENT ARE 30 "},
+      {2, 6, 30, "TERM OF LOAN IS 2 YEARS, 6 MONTHS", 6, "DAYS TO 1ST PAYMENT ARE 30 "},
+      {0, 7, 30, "TERM OF LOAN IS 0 YEARS, 7 MONTHS", 7, "DAYS TO 1ST PAYMENT ARE 30 "},
+      {0, 0, 90, "TERM OF LOAN IS 90 DAYS", 3, "(none)"},
+      {0, 6, 45, "TERM OF LOAN IS 45 DAYS", 1, "(none)"},
+      {0, 1, 29, "TERM OF LOAN IS 29 DAYS", 0, "(none)"},
+      // Long enough that a later run figures it as an instalment loan.
+      {0, 0, 240, "TERM OF LOAN IS 240 DAYS", 8, "(none)"},
+  };
+  for (const TermCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.years << " years " << c.months << " months "
+                                    << c.days << " days");
+    mark();
+    auto_loan(loan_);
+    loan_.term_years = c.years;
+    loan_.term_extra_months = c.months;
+    loan_.first_period_days = c.days;
+    const std::vector<std::string> lines = heading_lines();
+    EXPECT_EQ(line_starting(lines, "TERM OF LOAN"), c.term_line);
+    EXPECT_EQ(line_starting(lines, "DAYS TO"), c.days_line);
+    EXPECT_EQ(loan_.term_extra_months, c.term_extra_months_after);
+  }
+}
+
+struct InitialRateCase {
+  float year;
+  float month;
+  const char* initial_line;
+  const char* first_payment_line;
+};
+
+TEST_F(HeadingTest, InitialRateIsEffectiveTheMonthBefore) {
+  const std::vector<InitialRateCase> cases = {
+      {10, 1, "INITIAL INTEREST IS  8.25 % EFFECTIVE 12 /  9", "FIRST PAYMENT DUE 1 / 10 "},
+      {0, 1, "INITIAL INTEREST IS  8.25 % EFFECTIVE 12 / 99", "FIRST PAYMENT DUE 1 /00"},
+      {5, 1, "INITIAL INTEREST IS  8.25 % EFFECTIVE 12 / 04", "FIRST PAYMENT DUE 1 /05"},
+      {5, 3, "INITIAL INTEREST IS  8.25 % EFFECTIVE  2 / 05", "FIRST PAYMENT DUE 3 /05"},
+      {95, 12, "INITIAL INTEREST IS  8.25 % EFFECTIVE 11 / 95", "FIRST PAYMENT DUE 12 / 95 "},
+      {91, 1, "INITIAL INTEREST IS  8.25 % EFFECTIVE 12 / 90", "FIRST PAYMENT DUE 1 / 91 "},
+  };
+  for (const InitialRateCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "month " << c.month << " of year " << c.year);
+    mark();
+    variable_home_loan(loan_);
+    loan_.rate_change_count = 0;
+    loan_.first_due_year = c.year;
+    loan_.first_due_month = c.month;
+    const std::vector<std::string> lines = heading_lines();
+    EXPECT_EQ(line_starting(lines, "INITIAL"), c.initial_line);
+    EXPECT_EQ(line_starting(lines, "FIRST PAYMENT"), c.first_payment_line);
+    // The shift to the month before lasts for the one line only.
+    EXPECT_EQ(loan_.first_due_year, c.year);
+    EXPECT_EQ(loan_.first_due_month, c.month);
+  }
+}
+
+struct RateChangeCase {
+  const char* name;
+  float month;
+  float year;
+  float days;
+  float rate;
+  const char* expected;
+};
+
+TEST_F(HeadingTest, RateChangeListAfterTheDaysLine) {
+  const std::vector<RateChangeCase> cases = {
+      {"year 7 as a text", 3, 7, 0, 9,
+       "\n"
+       "INTEREST CHANGED TO  9.00 % EFFECTIVE  3 / 07\n"
+                                       "      NO INTEREST ADDED TO LOAN BALANCE\n"},
+      {"year 95 as a number", 3, 95, 15, 9.75f,
+       "\n"
+       "INTEREST CHANGED TO  9.75 % EFFECTIVE  3 / 95\n"
+       " 15 DAYS INTEREST ADDED TO LOAN BALANCE\n"},
+      {"year 10 is a number", 1, 10, 0, 9,
+       "\n"
+       "INTEREST CHANGED TO  9.00 % EFFECTIVE  1 / 10\n"
+       "      NO INTEREST ADDED TO LOAN BALANCE\n"},
+      {"half a day rounds up", 11, 95, 0.5f, 12,
+       "\n"
+       "INTEREST CHANGED TO 12.00 % EFFECTIVE 11 / 95\n"
+       "  1 DAYS INTEREST ADDED TO LOAN BALANCE\n"},
+  };
+  for (const RateChangeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    variable_home_loan(loan_);
+    loan_.first_due_year = 91;
+    loan_.first_due_month = 3;
+    loan_.rate_change_count = 1;
+    loan_.rate_changes.change_month[1] = c.month;
+    loan_.rate_changes.change_year[1] = c.year;
+    loan_.rate_changes.days_at_old_rate[1] = c.days;
+    loan_.rate_changes.new_rate_percent[1] = c.rate;
+    mark();
+    EXPECT_EQ(text_after(heading_lines(), "DAYS TO"), c.expected);
+  }
+}
+
+TEST_F(HeadingTest, VariableRateWithoutChangesEndsWithTheEmptyLine) {
+  variable_home_loan(loan_);
+  loan_.rate_change_count = 0;
+  const std::vector<std::string> lines = heading_lines();
+  EXPECT_EQ(line_starting(lines, "DAYS TO"), "DAYS TO 1ST PAYMENT ARE 30 ");
+  EXPECT_EQ(text_after(lines, "DAYS TO"), "\n");
+}
+
+TEST_F(HeadingTest, SinglePaymentLoanEndsAfterTheFirstPaymentLine) {
+  variable_home_loan(loan_);
+  loan_.term_years = 0;
+  loan_.first_period_days = 90;
+  EXPECT_EQ(text_after(heading_lines(), "LOAN PRINCIPAL"),
+            "TERM OF LOAN IS 90 DAYS\n"
+            "INITIAL INTEREST IS  8.25 % EFFECTIVE 12 / 04\n"
+            "FIRST PAYMENT DUE 1 /05\n");
+}
+
+TEST_F(HeadingTest, LeavesTheTemplatesOfTheTableAndTheTotals) {
+  auto_loan(loan_);
+  write_report_heading(loan_, channel_);
+  EXPECT_EQ(loan_.year_total_template, "#####,###.##");
+  EXPECT_EQ(loan_.life_total_template, "######,###.##");
+  EXPECT_EQ(loan_.rate_line_template, "\\                 \\ ##.## \\         \\ ## \\\\##");
+  EXPECT_EQ(loan_.rate_line_template_text_year,
+            "\\                 \\ ##.## \\         \\ ## \\\\\\\\");
+}
+
+struct HeadingSetupCase {
+  const char* printer_kind;
+  std::string setup_bytes;
+};
+
+TEST(HeadingOnPrinter, SetupBytesThenTheLinesAndAFullLineGivesAnEmptyOne) {
+  const std::vector<HeadingSetupCase> cases = {
+      {"E", std::string("\x1b\x50"          // ESC P
+                        "\x1b\x6c\x05"      // ESC l 5
+                        "\x1b\x45"          // ESC E
+                        "\r\n")},
+      {"I", std::string("\x12"              // DC2
+                        "\x1b\x58\x05\x4b"  // ESC X 5 75
+                        "\x1b\x45"          // ESC E
+                        "\r\n")},
+  };
+  const std::string name_of_80(80, 'N');
+  for (const HeadingSetupCase& c : cases) {
+    SCOPED_TRACE(c.printer_kind);
+    ReportRig rig;
+    auto_loan(rig.loan);
+    rig.loan.borrower_name = name_of_80;
+    rig.open_on_printer(c.printer_kind);
+    write_report_heading(rig.loan, rig.channel);
+    rig.channel.flush();
+    const std::string expected_start = c.setup_bytes + name_of_80 + "\r\n\r\n" +
+                                       "12 ELM STREET\r\n"
+                                       "SPRINGFIELD, IL 62701\r\n"
+                                       "\r\n"
+                                       "PAYMENT SCHEDULE FOR AUTO LOAN\r\n";
+    EXPECT_EQ(rig.printer.bytes().substr(0, expected_start.size()), expected_start);
+    EXPECT_EQ(rig.screen.transcript(), "");
+  }
+}
+
+struct ShortYearCase {
+  float short_year;
+  const char* before;
+  const char* after;
+};
+
+TEST(MakeShortYearText, OnlyWholeYearsZeroToNineChangeTheText) {
+  const std::vector<ShortYearCase> cases = {
+      {0, "", "00"},   {5, "", "05"},   {9, "07", "09"},
+      {10, "07", "07"}, {-1, "07", "07"}, {5.5f, "07", "07"},
+      {9.5f, "", ""},   {99, "", ""},
+  };
+  for (const ShortYearCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "short_year " << c.short_year << " over \"" << c.before
+                                    << "\"");
+    LoanRecord loan;
+    loan.short_year = c.short_year;
+    loan.short_year_text = c.before;
+    make_short_year_text(loan);
+    EXPECT_EQ(loan.short_year_text, c.after);
+  }
+}
+
+}  // namespace
+}  // namespace amortize
