@@ -1,0 +1,250 @@
+// The printer port on real targets: files in a temporary directory,
+// /dev/full, spooler commands through a pipe.
+#include "report/printer_port.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "engine/run_time_error.h"
+
+namespace amortize {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+// The error text a call raised, or "" when it raised none.
+template <typename Call>
+std::string fault_of(Call call) {
+  try {
+    call();
+  } catch (const RunTimeError& error) {
+    return error.text();
+  }
+  return "";
+}
+
+// Every byte value in turn, so that a translated or dropped byte shows.
+std::string patterned_bytes(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 256) % 256);
+  return bytes;
+}
+
+class PrinterPortTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // As the program does: a spooler that dies is an error, not the end.
+    signal(SIGPIPE, SIG_IGN);
+  }
+
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "printer-port-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+  static std::string contents(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  std::filesystem::path dir_;
+};
+
+TEST(PrinterErrorTextTest, SystemErrorsBecomeThePrinterTexts) {
+  struct Case {
+    int error_number;
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {ENOSPC, "ENOSPC", "Out of paper"},     {EIO, "EIO", "Device I/O error"},
+      {ETIMEDOUT, "ETIMEDOUT", "Device timeout"}, {EPIPE, "EPIPE", "Device fault"},
+      {ENOENT, "ENOENT", "Device fault"},     {EACCES, "EACCES", "Device fault"},
+      {ENXIO, "ENXIO", "Device fault"},       {EAGAIN, "EAGAIN", "Device fault"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(printer_error_text(c.error_number), c.text);
+  }
+}
+
+TEST_F(PrinterPortTest, FileIsAppendedToAndNeverTruncated) {
+  const std::string file = path("printer.out");
+  {
+    std::ofstream earlier(file, std::ios::binary);
+    earlier << "EARLIER REPORT\r\n\f";
+  }
+  auto port = open_printer_port(file);
+  port->write(std::string("\x1bP\x1bl\x05", 5));
+  port->write("FIRST\r\n");
+  port->close();
+  // A second opening, as after the change menu reopened the printer.
+  auto again = open_printer_port(file);
+  again->write("SECOND\r\n");
+  again->close();
+
+  EXPECT_EQ(contents(file), std::string("EARLIER REPORT\r\n\f\x1bP\x1bl\x05" "FIRST\r\nSECOND\r\n"));
+}
+
+TEST_F(PrinterPortTest, MissingFileIsCreatedAndTakesEveryByteUnchanged) {
+  const std::string file = path("new.out");
+  const std::string bytes = patterned_bytes(70000);
+  auto port = open_printer_port(file);
+  port->write(bytes);
+  port->close();
+  EXPECT_EQ(contents(file), bytes);
+}
+
+TEST_F(PrinterPortTest, TargetsThatCannotBeOpenedOrWritten) {
+  // A device that is always full: every write is refused with ENOSPC.
+  auto full = open_printer_port("/dev/full");
+  EXPECT_EQ(fault_of([&] { full->write("A"); }), "Out of paper");
+
+  EXPECT_EQ(fault_of([&] { open_printer_port(path("no-such-directory/printer.out")); }),
+            "Device fault");
+  // A directory cannot be opened for writing.
+  EXPECT_EQ(fault_of([&] { open_printer_port(dir_.string()); }), "Device fault");
+}
+
+TEST_F(PrinterPortTest, CommandReceivesTheBytesOnItsStandardInput) {
+  const std::string file = path("spooled.out");
+  // More than a pipe holds, so that writes come back short and must resume.
+  const std::string bytes = patterned_bytes(1 << 20);
+  auto port = open_printer_port("|cat > '" + file + "'");
+  port->write(bytes.substr(0, 10));
+  port->write(bytes.substr(10));
+  port->close();
+  // Closing waited for the command, so the file is complete now.
+  EXPECT_EQ(contents(file), bytes);
+  EXPECT_EQ(fault_of([&] { port->close(); }), "");
+}
+
+TEST_F(PrinterPortTest, CommandRunsApartFromTheProgram) {
+  const std::string file = path("surroundings.out");
+  // The shell writes down its standard output, its own process group and the
+  // ignored signals of a command it starts.
+  auto port = open_printer_port(
+      "|cat > /dev/null; out=$(readlink /proc/$$/fd/1); { echo \"$out\";"
+      " cut -d' ' -f5 /proc/$$/stat; grep SigIgn /proc/self/status | cut -f2; } > '" +
+      file + "'");
+  port->write("X");
+  port->close();
+  std::istringstream lines(contents(file));
+  std::string standard_output, process_group, ignored;
+  std::getline(lines, standard_output);
+  std::getline(lines, process_group);
+  std::getline(lines, ignored);
+
+  // Its output would otherwise be mixed into the screen or the transcript.
+  EXPECT_EQ(standard_output, "/dev/null");
+  // A Ctrl-C meant for the program does not reach it.
+  EXPECT_NE(process_group, std::to_string(getpgrp()));
+  // The program's ignored SIGPIPE is not passed on: a pipeline inside the
+  // command ends as usual.
+  ASSERT_FALSE(ignored.empty());
+  EXPECT_EQ(std::stoull(ignored, nullptr, 16) & (1ull << (SIGPIPE - 1)), 0u) << ignored;
+}
+
+TEST_F(PrinterPortTest, ExitOfTheCommandDecidesTheClose) {
+  struct Case {
+    std::string command;
+    std::string fault;
+  };
+  const Case cases[] = {
+      {"|cat > /dev/null", ""},
+      {"|exit 0", ""},
+      {"|false", "Device fault"},
+      {"|exit 3", "Device fault"},
+      {"|kill -KILL $$", "Device fault"},
+      {"|no-such-spooler-command 2>/dev/null", "Device fault"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    auto port = open_printer_port(c.command);
+    EXPECT_EQ(fault_of([&] { port->close(); }), c.fault);
+    // A second close does nothing, whatever the first one said.
+    EXPECT_EQ(fault_of([&] { port->close(); }), "");
+  }
+}
+
+TEST_F(PrinterPortTest, CommandThatEndsWithoutReadingBreaksTheWrite) {
+  auto port = open_printer_port("|false");
+  // More than the pipe holds: once the command is gone the write meets a
+  // closed pipe.
+  EXPECT_EQ(fault_of([&] { port->write(patterned_bytes(1 << 20)); }), "Device fault");
+  EXPECT_EQ(fault_of([&] { port->close(); }), "Device fault");
+}
+
+TEST_F(PrinterPortTest, StalledCommandTimesOutAfterTheDeadline) {
+  // The sleep outlives the test; without the standard error of the test it
+  // holds nothing the test runner waits for.
+  auto port = open_printer_port("|sleep 5 2>/dev/null", milliseconds(200));
+  auto start = steady_clock::now();
+  EXPECT_EQ(fault_of([&] { port->write(patterned_bytes(1 << 20)); }), "Device timeout");
+  auto waited = steady_clock::now() - start;
+  EXPECT_GE(waited, milliseconds(200));
+  EXPECT_LT(waited, milliseconds(1500));
+}
+
+TEST_F(PrinterPortTest, DeadlineCountsFromTheLastByteTakenNotFromTheStartOfTheWrite) {
+  const std::string file = path("slow.out");
+  // Reads 64 KiB at a time with a pause of 0.1 s between: longer than the
+  // deadline in all, each stall well under it.
+  auto port = open_printer_port(
+      "|for i in 1 2 3 4 5 6; do head -c 65536 >> '" + file + "'; sleep 0.1; done; cat >> '" +
+          file + "'",
+      milliseconds(400));
+  const std::string bytes = patterned_bytes(1 << 20);
+  auto start = steady_clock::now();
+  EXPECT_EQ(fault_of([&] { port->write(bytes); }), "");
+  EXPECT_GT(steady_clock::now() - start, milliseconds(400));
+  port->close();
+  EXPECT_EQ(contents(file).size(), bytes.size());
+}
+
+TEST_F(PrinterPortTest, InterruptedWaitsResume) {
+  // A timer signal every millisecond, without SA_RESTART, interrupts the
+  // waits of a write to a slow reader again and again.
+  struct sigaction tick {};
+  tick.sa_handler = [](int) {};
+  struct sigaction previous {};
+  ASSERT_EQ(sigaction(SIGALRM, &tick, &previous), 0);
+  itimerval every_millisecond{{0, 1000}, {0, 1000}};
+  ASSERT_EQ(setitimer(ITIMER_REAL, &every_millisecond, nullptr), 0);
+
+  const std::string file = path("interrupted.out");
+  const std::string bytes = patterned_bytes(1 << 20);
+  std::string fault;
+  {
+    auto port = open_printer_port("|sleep 0.2; cat > '" + file + "'");
+    fault = fault_of([&] {
+      port->write(bytes);
+      port->close();
+    });
+  }
+  itimerval stop{};
+  setitimer(ITIMER_REAL, &stop, nullptr);
+  sigaction(SIGALRM, &previous, nullptr);
+
+  EXPECT_EQ(fault, "");
+  EXPECT_EQ(contents(file), bytes);
+}
+
+}  // namespace
+}  // namespace amortize
