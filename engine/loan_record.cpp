@@ -19,8 +19,9 @@ bool is_home_loan(const LoanRecord& loan) {
 }
 
 long double round_to_cents(long double x) {
-  const long double hundred = 100.0;  // double constants, widened exactly
-  const long double half = 0.5;
+  // Double constants, widened exactly.
+  const long double hundred = static_cast<long double>(100.0);
+  const long double half = static_cast<long double>(0.5);
   return std::floor(x * hundred + half) / hundred;
 }
 

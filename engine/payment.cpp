@@ -1,1 +1,72 @@
-// (not written yet)
+#include <cmath>
+
+#include "engine/fills.h"
+#include "engine/schedule.h"
+
+namespace amortize {
+namespace {
+
+// Single constants of the payment computation.
+constexpr long double kSixSingle = wide(6.0f);
+constexpr long double kTwelveHundredSingle = wide(1200.0f);
+constexpr long double kSeventyTwoSingle = wide(72.0f);
+constexpr long double kZeroSingle = wide(0.0f);
+// Double constants of the payment computation.
+constexpr long double kHundredDouble = wide(100.0);
+constexpr long double kHalfDouble = wide(0.5);
+constexpr long double kZeroDouble = wide(0.0);
+
+// 1 + 1 / ((1 + r)^n - 1), the annuity factor shared by the level and the
+// add-on payment. A rate so small that the power comes to exactly 1 leaves a
+// zero divisor; a power beyond the extended range is an overflow.
+long double annuity_factor(float monthly_rate, float term_months) {
+  const long double power = std::pow(kOneSingle + wide(monthly_rate), wide(term_months));
+  if (!std::isfinite(power)) raise_run_time_error(error_text::kOverflow);
+  return kOneSingle + divide(kOneSingle, power - kOneSingle);
+}
+
+}  // namespace
+
+PaymentPath compute_payment(LoanRecord& loan) {
+  // The heading may have replaced term_extra_months since the run started.
+  loan.term_months =
+      to_single(wide(loan.term_years) * kTwelveSingle + wide(loan.term_extra_months));
+  // The single-payment test comes before every other, whatever the rate or type.
+  if (wide(loan.term_months) <= kSixSingle) return PaymentPath::kSinglePayment;
+
+  loan.monthly_rate = to_single(wide(loan.rate_percent) / kTwelveHundredSingle);
+  // Later interest sees the stored single rate, not the exact quotient.
+  const long double rate = wide(loan.monthly_rate);
+  const long double principal = wide(loan.principal);
+  const long double term = wide(loan.term_months);
+  loan.first_period_extra_interest = to_single(round_to_cents(
+      rate * principal * wide(loan.first_period_days) / kThirtyDouble - rate * principal));
+
+  const bool has_specified_payment = wide(loan.specified_payment) != kZeroDouble;
+  if (rate == kZeroSingle) {
+    loan.computed_payment = to_double(round_to_cents(divide(principal, term)));
+    loan.monthly_payment = loan.computed_payment;
+  } else if (is_home_loan(loan) || term > kSeventyTwoSingle || has_specified_payment) {
+    loan.computed_payment = to_double(round_to_cents(
+        rate * principal * annuity_factor(loan.monthly_rate, loan.term_months)));
+    loan.monthly_payment = loan.computed_payment;
+  } else {
+    // The add-on payment finances the first period's extra interest over the
+    // term and adds extra / term_months as cents (not dollars) before the
+    // rounding.
+    const long double extra = wide(loan.first_period_extra_interest);
+    const long double payment_dollars =
+        rate * (extra + principal) * annuity_factor(loan.monthly_rate, loan.term_months);
+    loan.computed_payment = to_double(
+        std::floor(kHundredDouble * payment_dollars + divide(extra, term) + kHalfDouble) /
+        kHundredDouble);
+    loan.monthly_payment = loan.computed_payment;
+    return PaymentPath::kAddOn;
+  }
+  // A typed payment is kept exactly as typed; computed_payment keeps the
+  // formula's value for the change menu.
+  if (has_specified_payment) loan.monthly_payment = loan.specified_payment;
+  return PaymentPath::kLevel;
+}
+
+}  // namespace amortize

@@ -1,1 +1,168 @@
-// (not written yet)
+#include "engine/schedule.h"
+
+#include <cmath>
+
+#include "engine/fills.h"
+
+namespace amortize {
+
+ScheduleSink::~ScheduleSink() = default;
+
+namespace {
+
+constexpr long double kZeroSingle = wide(0.0f);
+constexpr long double kThirteenSingle = wide(13.0f);
+
+// last_month_index from the current term_years, so an extension counts.
+float last_month_of_term(const LoanRecord& loan) {
+  return to_single(wide(loan.term_years) * kTwelveSingle + wide(loan.term_extra_months) +
+                   wide(loan.first_due_month) - kOneSingle);
+}
+
+// The loops count k in the single current_month, as the report reads it.
+void advance_month(LoanRecord& loan) {
+  loan.current_month = to_single(wide(loan.current_month) + kOneSingle);
+}
+
+void produce_row(const LoanRecord& loan, ScheduleSink& sink, long double k, double payment,
+                 double principal_part) {
+  const ScheduleTables& t = loan.tables;
+  ScheduleRow row;
+  row.month_index = to_single(k);
+  row.month = t.month_of[k];
+  row.year = t.year_of[k];
+  row.payment = payment;
+  row.interest = t.interest_for[k];
+  row.principal = principal_part;
+  row.principal_repaid = t.principal_repaid[k];
+  row.balance = to_double(wide(loan.principal) - wide(t.principal_repaid[k]));
+  sink.detail_row(row);
+}
+
+void close_year(LoanRecord& loan, ScheduleSink& sink, float year) {
+  sink.year_total(year, loan.year_interest);
+  loan.total_interest = to_double(wide(loan.total_interest) + wide(loan.year_interest));
+  loan.year_interest = 0;
+}
+
+// The final month takes whatever balance is left before it, plus its
+// interest: the cents lost to rounding, an early payoff, or a balloon.
+void finish_final_month(LoanRecord& loan, long double k) {
+  ScheduleTables& t = loan.tables;
+  const long double repaid_before = wide(t.principal_repaid[k - kOneSingle]);
+  loan.final_payment =
+      to_double((wide(loan.principal) - repaid_before) + wide(t.interest_for[k]));
+  loan.final_principal = to_double(wide(loan.final_payment) - wide(t.interest_for[k]));
+  t.principal_repaid[k] = to_double(repaid_before + wide(loan.final_principal));
+}
+
+WalkEnd produce_final_row(LoanRecord& loan, ScheduleSink& sink) {
+  produce_row(loan, sink, wide(loan.current_month), loan.final_payment, loan.final_principal);
+  return WalkEnd::kCompleted;
+}
+
+bool repaid_by(const LoanRecord& loan, long double k) {
+  return wide(loan.tables.principal_repaid[k]) >= wide(loan.principal);
+}
+
+WalkEnd walk_schedule(LoanRecord& loan, ScheduleSink& sink) {
+  ScheduleTables& t = loan.tables;
+  const long double first_month = wide(loan.first_due_month);
+  // The first year ends on the agreed term, whatever an extension did.
+  const long double last_of_agreed_term = first_month - kOneSingle + wide(loan.term_months);
+  const long double first_year = full_year(wide(loan.first_due_year));
+
+  loan.total_interest = 0;
+  loan.year_interest = 0;
+  for (loan.current_month = loan.first_due_month; wide(loan.current_month) <= kTwelveSingle;
+       advance_month(loan)) {
+    const long double k = wide(loan.current_month);
+    loan.current_payment = k == first_month ? loan.first_payment : loan.monthly_payment;
+    loan.year_interest = to_double(wide(loan.year_interest) + wide(t.interest_for[k]));
+    t.year_of[k] = to_single(first_year);
+    t.month_of[k] = loan.current_month;
+    if (k == last_of_agreed_term || repaid_by(loan, k)) {
+      finish_final_month(loan, k);
+      return produce_final_row(loan, sink);
+    }
+    produce_row(loan, sink, k, loan.current_payment, t.principal_for[k]);
+  }
+  close_year(loan, sink, to_single(first_year));
+
+  loan.last_month_index = last_month_of_term(loan);
+  const long double last = wide(loan.last_month_index);
+  for (loan.current_month = to_single(kThirteenSingle); wide(loan.current_month) <= last;
+       advance_month(loan)) {
+    if (loan.full_schedule == "N") return WalkEnd::kCutOff;
+    const long double k = wide(loan.current_month);
+    loan.current_payment = loan.monthly_payment;
+    loan.year_interest = to_double(wide(loan.year_interest) + wide(t.interest_for[k]));
+    const long double whole_years = wide(to_single(std::floor(k / kTwelveSingle)));
+    const long double month = k - kTwelveSingle * whole_years;
+    const bool december = month == kZeroSingle;
+    t.year_of[k] = to_single(first_year + whole_years - (december ? kOneSingle : kZeroSingle));
+    t.month_of[k] = to_single(december ? kTwelveSingle : month);
+    if (k == last || repaid_by(loan, k)) {
+      finish_final_month(loan, k);
+      return produce_final_row(loan, sink);
+    }
+    produce_row(loan, sink, k, loan.current_payment, t.principal_for[k]);
+    if (december) close_year(loan, sink, t.year_of[k]);
+  }
+  // Only month answers that are not whole numbers step past the last month;
+  // the loop's exit value is then the final month.
+  finish_final_month(loan, wide(loan.current_month));
+  return produce_final_row(loan, sink);
+}
+
+}  // namespace
+
+void fill_level(LoanRecord& loan) {
+  ScheduleTables& t = loan.tables;
+  const long double first_month = wide(loan.first_due_month);
+  const long double rate = wide(loan.monthly_rate);
+  const long double principal = wide(loan.principal);
+  loan.last_month_index = last_month_of_term(loan);
+  const long double last = wide(loan.last_month_index);
+  for (loan.current_month = loan.first_due_month; wide(loan.current_month) <= last;
+       advance_month(loan)) {
+    const long double k = wide(loan.current_month);
+    t.principal_repaid[first_month - kOneSingle] = 0;
+    t.interest_for[k] =
+        to_double(round_to_cents(rate * (principal - wide(t.principal_repaid[k - kOneSingle]))));
+    loan.first_payment =
+        to_double(wide(loan.first_period_extra_interest) + wide(loan.monthly_payment));
+    if (k == first_month) {
+      loan.current_payment = loan.first_payment;
+      // The extra interest is already in cents: no second rounding.
+      t.interest_for[k] =
+          to_double(wide(loan.first_period_extra_interest) + wide(t.interest_for[k]));
+    } else {
+      loan.current_payment = loan.monthly_payment;
+    }
+    t.principal_for[k] = to_double(wide(loan.current_payment) - wide(t.interest_for[k]));
+    t.principal_repaid[k] =
+        to_double(wide(t.principal_repaid[k - kOneSingle]) + wide(t.principal_for[k]));
+  }
+}
+
+WalkEnd figure_loan(LoanRecord& loan, ScheduleSink& sink,
+                    void (*recompute_rate_changes)(LoanRecord&)) {
+  switch (compute_payment(loan)) {
+    case PaymentPath::kSinglePayment:
+      // No fill, no rate changes, no monthly loop: straight to the final row.
+      enter_single_payment(loan);
+      return produce_final_row(loan, sink);
+    case PaymentPath::kLevel:
+      fill_level(loan);
+      break;
+    case PaymentPath::kAddOn:
+      fill_add_on(loan);
+      break;
+  }
+  if (wide(loan.fixed_rate_flag) == kZeroSingle && recompute_rate_changes != nullptr)
+    recompute_rate_changes(loan);
+  return walk_schedule(loan, sink);
+}
+
+}  // namespace amortize

@@ -1,1 +1,132 @@
+#include "engine/loan_record.h"
+
 #include <gtest/gtest.h>
+
+#include <limits>
+
+#include "tests/engine/schedule_checks.h"
+
+namespace amortize {
+namespace {
+
+TEST(RoundToCents, HalfCentsGoUpInExtendedPrecision) {
+  struct Case {
+    double x;
+    long double cents;
+  };
+  const Case cases[] = {
+      // The double nearest 0.015 lies just below it; in double arithmetic
+      // x * 100 would come to exactly 1.5 and give 0.02.
+      {0.015, 0.01L},
+      {0.125, 0.13L},
+      {-0.125, -0.12L},
+      // The double nearest -0.005 lies just below it: down to -0.01, where
+      // double arithmetic would give 0.
+      {-0.005, -0.01L},
+      {1.005, 1.00L},     // just below the half cent
+      {914.735, 914.74L}, // just above it
+      {0.0, 0.0L},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x);
+    EXPECT_EQ(round_to_cents(c.x), c.cents);
+  }
+}
+
+TEST(TableIndex, RoundsToNearestWithTiesToEven) {
+  struct Case {
+    long double index;
+    std::ptrdiff_t expected;
+  };
+  const Case cases[] = {{2.5L, 2}, {3.5L, 4}, {-0.5L, 0}, {434.5L, 434}, {435.5L, 436}, {7.49L, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<double>(c.index));
+    EXPECT_EQ(table_index(c.index), c.expected);
+  }
+  for (long double bad : {std::numeric_limits<long double>::infinity(),
+                          std::numeric_limits<long double>::quiet_NaN(), -1e30L}) {
+    SCOPED_TRACE(static_cast<double>(bad));
+    EXPECT_EQ(error_text_of([&] { table_index(bad); }), "Subscript out of range");
+  }
+}
+
+TEST(ScheduleTables, HoldIndexesZeroTo435) {
+  ScheduleTables tables;
+  tables.interest_for[435] = 1.25;
+  tables.interest_for[-0.5L] = 2.5;  // rounds to entry 0
+  EXPECT_EQ(tables.interest_for[434.5L], 0.0);  // entry 434, untouched
+  EXPECT_EQ(tables.interest_for[435], 1.25);
+  EXPECT_EQ(tables.interest_for[0], 2.5);
+  for (long double outside : {436.0L, 435.5L, -1.0L, -0.51L}) {
+    SCOPED_TRACE(static_cast<double>(outside));
+    EXPECT_EQ(error_text_of([&] { tables.principal_repaid[outside] = 1; }),
+              "Subscript out of range");
+    EXPECT_EQ(error_text_of([&] { static_cast<void>(tables.year_of[outside]); }),
+              "Subscript out of range");
+  }
+}
+
+TEST(RateChangeTable, TypedColumnsStopAtTheTenthChange) {
+  RateChangeTable changes;
+  changes.new_rate_percent[10] = 9.5f;
+  EXPECT_EQ(changes.new_rate_percent[10], 9.5f);
+  EXPECT_EQ(error_text_of([&] { changes.new_rate_percent[11] = 1; }), "Subscript out of range");
+  EXPECT_EQ(error_text_of([&] { changes.effective_month[13] = 1; }), "Subscript out of range");
+  changes.interest_adjustment[25] = 1;
+  EXPECT_EQ(error_text_of([&] { changes.interest_adjustment[26] = 1; }), "Subscript out of range");
+}
+
+TEST(FullYear, SixtyAndUpAreThe1900s) {
+  struct Case {
+    long double two_digits;
+    long double year;
+  };
+  const Case cases[] = {{60, 1960}, {59, 2059}, {99, 1999}, {0, 2000}, {5, 2005}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<double>(c.two_digits));
+    EXPECT_EQ(full_year(c.two_digits), c.year);
+  }
+}
+
+TEST(IsHomeLoan, OnlyTheThreeExactTexts) {
+  struct Case {
+    const char* loan_type;
+    bool home;
+  };
+  const Case cases[] = {{"HOME", true},  {"HOME EQUITY", true}, {"2ND MORTGAGE", true},
+                        {"home", false}, {"HOME ", false},      {"AUTO", false},
+                        {"", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.loan_type);
+    LoanRecord loan;
+    loan.loan_type = c.loan_type;
+    EXPECT_EQ(is_home_loan(loan), c.home);
+  }
+}
+
+TEST(StoreHelpers, RoundToTheFieldAndRefuseWhatDoesNotFit) {
+  EXPECT_EQ(to_single(0.1L), 0.1f);
+  EXPECT_EQ(to_double(0.1L), 0.1);
+  const long double too_big_for_single = 1e39L;
+  const long double too_big_for_double = 1e309L;
+  EXPECT_EQ(to_double(too_big_for_single), 1e39);
+  const long double inf = std::numeric_limits<long double>::infinity();
+  const long double nan = std::numeric_limits<long double>::quiet_NaN();
+  for (long double bad : {too_big_for_single, -too_big_for_single, inf, nan}) {
+    SCOPED_TRACE(static_cast<double>(bad));
+    EXPECT_EQ(error_text_of([&] { to_single(bad); }), "Overflow");
+  }
+  for (long double bad : {too_big_for_double, -inf, nan}) {
+    SCOPED_TRACE(static_cast<double>(bad));
+    EXPECT_EQ(error_text_of([&] { to_double(bad); }), "Overflow");
+  }
+}
+
+TEST(Divide, ZeroDivisorIsAnError) {
+  EXPECT_EQ(divide(1, 4), 0.25L);
+  EXPECT_EQ(error_text_of([] { divide(1, 0); }), "Division by zero");
+  EXPECT_EQ(error_text_of([] { divide(0, -0.0L); }), "Division by zero");
+}
+
+}  // namespace
+}  // namespace amortize

@@ -1,0 +1,51 @@
+// Engine-private steps of the figuring, called in turn by figure_loan: the
+// table fills of each payment path and the entry of a single-payment loan.
+// Each reads the fields compute_payment settled and writes the month columns
+// of ScheduleTables; none produces output.
+//
+// Month indexes are formed in extended precision from the single k (k - 1,
+// M - 1, ...) and rounded ties-to-even by the checked columns, so a loan whose
+// months pass index 435 raises "Subscript out of range" at the first access
+// beyond the tables.
+#ifndef AMORTIZE_ENGINE_FILLS_H_
+#define AMORTIZE_ENGINE_FILLS_H_
+
+#include "engine/loan_record.h"
+
+namespace amortize {
+
+/// A stored single or double as an operand of an extended expression. The
+/// widening is exact; spelling it out keeps every operand visibly extended.
+constexpr long double wide(float value) { return static_cast<long double>(value); }
+constexpr long double wide(double value) { return static_cast<long double>(value); }
+
+// Constants of the figuring at the precision the figures give them.
+inline constexpr long double kOneSingle = wide(1.0f);
+inline constexpr long double kTwelveSingle = wide(12.0f);
+inline constexpr long double kThirtyDouble = wide(30.0);
+
+/// The level (simple-interest) fill: last_month_index, then for every month k
+/// from first_due_month to last_month_index the interest brought to cents on
+/// the balance before k, the principal and the running total repaid; month M
+/// also carries first_period_extra_interest in its payment and its interest.
+/// Sets first_payment and current_payment.
+void fill_level(LoanRecord& loan);
+
+/// The add-on fill of months first_due_month .. first_due_month - 1 +
+/// term_months: simple interest when interest_method is not exactly "R", else
+/// the rule of 78s (finance_charge spread by months remaining over
+/// sum_of_digits, running total rounded to cents). The last month's interest
+/// is set so that its payment comes to monthly_payment. Sets sum_of_digits,
+/// finance_charge, first_payment, and under simple interest
+/// first_month_interest and current_payment. term_months is at least 7.
+void fill_add_on(LoanRecord& loan);
+
+/// A single-payment loan: entry 1 of the tables (interest for
+/// first_period_days on a 365-day year, not rounded to cents; month_of the due
+/// month; year_of with 60 itself counted in the 2000s), final_payment,
+/// final_principal, year_interest and total_interest (0); current_month 1.
+void enter_single_payment(LoanRecord& loan);
+
+}  // namespace amortize
+
+#endif  // AMORTIZE_ENGINE_FILLS_H_

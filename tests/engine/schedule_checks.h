@@ -1,0 +1,126 @@
+// Test helpers of the engine: the text of a raised run-time error, and the
+// properties every completed schedule has, as one assertion.
+#ifndef AMORTIZE_TESTS_ENGINE_SCHEDULE_CHECKS_H_
+#define AMORTIZE_TESTS_ENGINE_SCHEDULE_CHECKS_H_
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+
+#include "engine/loan_record.h"
+#include "engine/run_time_error.h"
+#include "tests/engine/recording_sink.h"
+
+namespace amortize {
+
+/// The answers that decide a fixed-rate loan's figures.
+struct LoanTerms {
+  std::string loan_type = "HOME";
+  std::string interest_method = "S";
+  float years = 0;
+  float months = 0;
+  double principal = 0;
+  float rate_percent = 0;
+  float first_period_days = 30;
+  float first_due_month = 1;
+  float first_due_year = 90;
+  double specified_payment = 0;
+  std::string full_schedule = "Y";
+};
+
+/// A fixed-rate loan as the run start leaves it, ready for figuring.
+inline LoanRecord make_loan(const LoanTerms& terms) {
+  LoanRecord loan;
+  loan.loan_type = terms.loan_type;
+  loan.interest_method = terms.interest_method;
+  loan.term_years = terms.years;
+  loan.term_extra_months = terms.months;
+  loan.term_months = terms.years * 12 + terms.months;
+  loan.start_term_years = terms.years;
+  loan.principal = terms.principal;
+  loan.rate_percent = terms.rate_percent;
+  loan.first_period_days = terms.first_period_days;
+  loan.first_due_month = terms.first_due_month;
+  loan.first_due_year = terms.first_due_year;
+  loan.specified_payment = terms.specified_payment;
+  loan.full_schedule = terms.full_schedule;
+  loan.fixed_rate_flag = 1;
+  return loan;
+}
+
+/// The text of the RunTimeError that `action` raises, or "no error".
+template <typename Action>
+std::string error_text_of(Action&& action) {
+  try {
+    action();
+  } catch (const RunTimeError& error) {
+    return error.text();
+  }
+  return "no error";
+}
+
+/// Holds for the record of a completed walk: rows in consecutive month
+/// order; every year total right after a December row of its year and none
+/// after the final row; each row's payment = interest + principal and its
+/// balance = principal - principal repaid, the repaid total growing by each
+/// row's principal; the year totals add up to total_interest, and with the
+/// last year's interest to the interest of all rows; the final balance is 0
+/// to within double rounding.
+inline ::testing::AssertionResult is_completed_schedule(const LoanRecord& loan,
+                                                        const RecordingSink& sink) {
+  // Amounts are sums and differences of cents in double: only their last
+  // bits may differ from the exact decimal sums, far below a cent.
+  const auto near = [](double a, double b) {
+    return std::fabs(a - b) <= 1e-6 + 1e-12 * (std::fabs(a) + std::fabs(b));
+  };
+  const auto fail = [](std::size_t at, const std::string& what) {
+    std::ostringstream text;
+    text << "event " << at << ": " << what;
+    return ::testing::AssertionFailure() << text.str();
+  };
+  const SinkEvent* previous_row = nullptr;
+  bool last_was_row = false;
+  double year_totals = 0;
+  double row_interest = 0;
+  for (std::size_t i = 0; i < sink.events.size(); ++i) {
+    const SinkEvent& event = sink.events[i];
+    if (event.kind == SinkEvent::kYearTotal) {
+      if (!last_was_row || previous_row->row.month != 12 || previous_row->row.year != event.year)
+        return fail(i, "year total " + std::to_string(static_cast<int>(event.year)) + " not after its December");
+      year_totals += event.amount;
+      last_was_row = false;
+      continue;
+    }
+    const ScheduleRow& row = event.row;
+    if (previous_row != nullptr && row.month_index != previous_row->row.month_index + 1)
+      return fail(i, "row of month " + std::to_string(static_cast<int>(row.month_index)) + " out of order");
+    const double repaid_before = previous_row == nullptr ? 0 : previous_row->row.principal_repaid;
+    if (!near(row.payment, row.interest + row.principal))
+      return fail(i, "payment is not interest + principal");
+    if (!near(row.balance, loan.principal - row.principal_repaid))
+      return fail(i, "balance is not principal - principal repaid");
+    if (!near(row.principal_repaid, repaid_before + row.principal))
+      return fail(i, "principal repaid does not grow by the row's principal");
+    row_interest += row.interest;
+    previous_row = &event;
+    last_was_row = true;
+  }
+  if (previous_row == nullptr) return ::testing::AssertionFailure() << "no row";
+  if (!last_was_row) return ::testing::AssertionFailure() << "a year total after the final row";
+  if (!near(year_totals, loan.total_interest))
+    return ::testing::AssertionFailure() << "year totals " << year_totals
+                                         << " != total_interest " << loan.total_interest;
+  if (!near(loan.total_interest + loan.year_interest, row_interest))
+    return ::testing::AssertionFailure() << "life-of-loan interest "
+                                         << loan.total_interest + loan.year_interest
+                                         << " != interest of the rows " << row_interest;
+  if (std::fabs(previous_row->row.balance) > 1e-9 * loan.principal)
+    return ::testing::AssertionFailure() << "final balance " << previous_row->row.balance;
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace amortize
+
+#endif  // AMORTIZE_TESTS_ENGINE_SCHEDULE_CHECKS_H_

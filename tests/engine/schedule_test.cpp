@@ -1,0 +1,418 @@
+#include "engine/schedule.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/engine/recording_sink.h"
+#include "tests/engine/schedule_checks.h"
+
+namespace amortize {
+namespace {
+
+// Cent amounts reached through sums of doubles: equal to far below a cent.
+constexpr double kBits = 1e-9;
+
+TEST(FigureLoan, ThirtyYearHomeLoanFromFirstRowToFinalRow) {
+  LoanRecord loan = make_loan({.loan_type = "HOME", .years = 30, .principal = 100000,
+                               .rate_percent = 10.5f, .first_due_month = 1,
+                               .first_due_year = 90});
+  RecordingSink sink;
+  ASSERT_EQ(figure_loan(loan, sink), WalkEnd::kCompleted);
+  EXPECT_TRUE(is_completed_schedule(loan, sink));
+  // 360 rows and a year total after every December but the last.
+  EXPECT_EQ(sink.events.size(), 389u);
+
+  const ScheduleRow first = sink.row_of_month(1);
+  EXPECT_EQ(first.month, 1.0f);
+  EXPECT_EQ(first.year, 1990.0f);
+  EXPECT_EQ(first.payment, 914.74);
+  EXPECT_EQ(first.interest, 875.00);
+  EXPECT_NEAR(first.principal, 39.74, kBits);
+  EXPECT_NEAR(first.balance, 99960.26, kBits);
+  EXPECT_EQ(sink.row_of_month(2).interest, 874.65);
+  EXPECT_NEAR(sink.row_of_month(2).principal_repaid, 79.83, kBits);
+
+  ASSERT_EQ(sink.events[12].kind, SinkEvent::kYearTotal);
+  EXPECT_EQ(sink.events[12].year, 1990.0f);
+  EXPECT_NEAR(sink.events[12].amount, 10476.36, kBits);
+
+  const ScheduleRow final_row = sink.events.back().row;
+  EXPECT_EQ(final_row.month_index, 360.0f);
+  EXPECT_EQ(final_row.month, 12.0f);
+  EXPECT_EQ(final_row.year, 2019.0f);
+  // The final payment takes up the cents that the rounding of interest left.
+  EXPECT_NEAR(final_row.payment, 912.34, 1e-8);
+  EXPECT_NEAR(final_row.principal, 904.43, 1e-8);
+  EXPECT_EQ(final_row.interest, 7.91);
+  EXPECT_EQ(loan.current_month, 360.0f);
+  EXPECT_NEAR(loan.year_interest, 599.39, kBits);
+  EXPECT_NEAR(loan.total_interest, 228704.61, 1e-8);
+}
+
+TEST(FigureLoan, InterestIsChargedAtTheStoredSingleRate) {
+  struct Case {
+    float rate;
+    double first_interest;  // at the exact rate / 1200 it would be the other cent
+  };
+  const Case cases[] = {{10, 83333.34}, {11, 91666.66}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rate);
+    LoanRecord loan =
+        make_loan({.years = 30, .principal = 10000000, .rate_percent = c.rate});
+    RecordingSink sink;
+    figure_loan(loan, sink);
+    EXPECT_EQ(sink.row_of_month(1).interest, c.first_interest);
+  }
+}
+
+TEST(FigureLoan, RowsAndYearTotalsComeInCalendarOrder) {
+  struct Case {
+    const char* name;
+    LoanTerms terms;
+    WalkEnd end;
+    const char* outline;
+  };
+  const Case cases[] = {
+      {"January, 12 months: the final row closes the year",
+       {.years = 1, .principal = 10000, .rate_percent = 12, .first_due_month = 1},
+       WalkEnd::kCompleted, "r1..r12"},
+      {"December first payment",
+       {.years = 2, .principal = 10000, .rate_percent = 12, .first_due_month = 12},
+       WalkEnd::kCompleted, "r12 y1990 r13..r24 y1991 r25..r35"},
+      {"0 years 8 months from March",
+       {.months = 8, .principal = 10000, .rate_percent = 12, .first_due_month = 3},
+       WalkEnd::kCompleted, "r3..r10"},
+      {"last month a December: its total is the closing lines'",
+       {.years = 2, .principal = 10000, .rate_percent = 12, .first_due_month = 1},
+       WalkEnd::kCompleted, "r1..r12 y1990 r13..r24"},
+      {"three calendar years",
+       {.years = 3, .principal = 10000, .rate_percent = 12, .first_due_month = 1},
+       WalkEnd::kCompleted, "r1..r12 y1990 r13..r24 y1991 r25..r36"},
+      {"half the principal as payment, within the first year",
+       {.years = 5, .principal = 10000, .rate_percent = 12, .first_due_month = 3,
+        .specified_payment = 5000},
+       WalkEnd::kCompleted, "r3..r5"},
+      {"half the principal as payment, across the year end",
+       {.years = 5, .principal = 10000, .rate_percent = 12, .first_due_month = 11,
+        .specified_payment = 5000},
+       WalkEnd::kCompleted, "r11..r12 y1990 r13"},
+      {"first-year cut-off",
+       {.years = 30, .principal = 100000, .rate_percent = 10, .first_due_month = 3,
+        .full_schedule = "N"},
+       WalkEnd::kCutOff, "r3..r12 y1990"},
+      {"lower-case n is no cut-off",
+       {.years = 1, .principal = 10000, .rate_percent = 12, .first_due_month = 3,
+        .full_schedule = "n"},
+       WalkEnd::kCompleted, "r3..r12 y1990 r13..r14"},
+      {"cut-off of a loan that ends in its first year changes nothing",
+       {.months = 8, .principal = 10000, .rate_percent = 12, .first_due_month = 3,
+        .full_schedule = "N"},
+       WalkEnd::kCompleted, "r3..r10"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoanRecord loan = make_loan(c.terms);
+    RecordingSink sink;
+    EXPECT_EQ(figure_loan(loan, sink), c.end);
+    EXPECT_EQ(sink.outline(), c.outline);
+    if (c.end == WalkEnd::kCompleted) {
+      EXPECT_TRUE(is_completed_schedule(loan, sink));
+    }
+  }
+}
+
+TEST(FigureLoan, CalendarDatesFromTheTwoDigitYear) {
+  struct Case {
+    float first_due_year;
+    float k;
+    float month;
+    float year;
+  };
+  const Case cases[] = {
+      {60, 1, 1, 1960},  {59, 1, 1, 2059},  {59, 25, 1, 2061},
+      {99, 12, 12, 1999}, {99, 13, 1, 2000}, {99, 24, 12, 2000},
+      {90, 25, 1, 1992}, {90, 36, 12, 1992},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.first_due_year << " k=" << c.k);
+    LoanRecord loan = make_loan({.years = 3, .principal = 10000, .rate_percent = 12,
+                                 .first_due_month = 1, .first_due_year = c.first_due_year});
+    RecordingSink sink;
+    figure_loan(loan, sink);
+    const ScheduleRow row = sink.row_of_month(c.k);
+    EXPECT_EQ(row.month, c.month);
+    EXPECT_EQ(row.year, c.year);
+    EXPECT_EQ(loan.tables.month_of[c.k], c.month);
+    EXPECT_EQ(loan.tables.year_of[c.k], c.year);
+  }
+}
+
+TEST(FigureLoan, YearTotalsNameTheirCalendarYear) {
+  LoanRecord loan = make_loan({.years = 3, .principal = 10000, .rate_percent = 12,
+                               .first_due_month = 1, .first_due_year = 99});
+  RecordingSink sink;
+  figure_loan(loan, sink);
+  EXPECT_EQ(sink.outline(), "r1..r12 y1999 r13..r24 y2000 r25..r36");
+}
+
+TEST(FigureLoan, PaymentOfHalfThePrincipalEndsInTheThirdMonth) {
+  LoanRecord loan = make_loan({.years = 5, .principal = 10000, .rate_percent = 12,
+                               .first_due_month = 3, .specified_payment = 5000});
+  RecordingSink sink;
+  ASSERT_EQ(figure_loan(loan, sink), WalkEnd::kCompleted);
+  EXPECT_EQ(loan.computed_payment, 222.44);
+  EXPECT_EQ(sink.row_of_month(3).interest, 100.00);
+  EXPECT_NEAR(sink.row_of_month(3).principal, 4900.00, kBits);
+  EXPECT_EQ(sink.row_of_month(4).payment, 5000.00);
+  EXPECT_EQ(sink.row_of_month(4).interest, 51.00);
+  const ScheduleRow final_row = sink.row_of_month(5);
+  EXPECT_EQ(final_row.interest, 1.51);
+  EXPECT_NEAR(final_row.payment, 152.51, kBits);  // the balance left, 151.00, plus interest
+  EXPECT_NEAR(final_row.principal, 151.00, kBits);
+  EXPECT_EQ(loan.current_month, 5.0f);
+}
+
+TEST(FigureLoan, PaymentBelowTheInterestGrowsTheBalance) {
+  LoanRecord loan = make_loan({.years = 1, .principal = 10000, .rate_percent = 12,
+                               .first_due_month = 1, .specified_payment = 50});
+  RecordingSink sink;
+  ASSERT_EQ(figure_loan(loan, sink), WalkEnd::kCompleted);
+  EXPECT_TRUE(is_completed_schedule(loan, sink));
+  struct Case {
+    float k;
+    double interest;
+    double principal;
+    double balance;
+  };
+  const Case cases[] = {{1, 100.00, -50.00, 10050.00},
+                        {2, 100.50, -50.50, 10100.50},
+                        {3, 101.00, -51.00, 10151.50}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.k);
+    const ScheduleRow row = sink.row_of_month(c.k);
+    EXPECT_EQ(row.interest, c.interest);
+    EXPECT_NEAR(row.principal, c.principal, kBits);
+    EXPECT_NEAR(row.balance, c.balance, kBits);
+  }
+  for (float k = 1; k <= 12; ++k) EXPECT_LT(loan.tables.principal_for[k], 0.0) << k;
+  const ScheduleRow final_row = sink.row_of_month(12);
+  EXPECT_NEAR(final_row.payment, 10684.11, 1e-8);
+  EXPECT_NEAR(final_row.principal, 10578.33, 1e-8);
+  EXPECT_GT(final_row.payment, loan.principal);
+}
+
+TEST(FigureLoan, MonthIndexesEndAt435) {
+  struct Case {
+    float years;
+    float months;
+    float first_due_month;
+    bool fits;
+  };
+  const Case cases[] = {
+      {36, 3, 1, true},  {36, 4, 1, false},  // last index 435, 436
+      {35, 4, 12, true}, {35, 5, 12, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.years << "y" << c.months << "m from " << c.first_due_month);
+    LoanRecord loan = make_loan({.years = c.years, .months = c.months, .principal = 100000,
+                                 .rate_percent = 10, .first_due_month = c.first_due_month});
+    RecordingSink sink;
+    if (c.fits) {
+      EXPECT_EQ(figure_loan(loan, sink), WalkEnd::kCompleted);
+      EXPECT_EQ(sink.events.back().row.month_index, 435.0f);
+      EXPECT_TRUE(is_completed_schedule(loan, sink));
+    } else {
+      EXPECT_EQ(error_text_of([&] { figure_loan(loan, sink); }), "Subscript out of range");
+      EXPECT_TRUE(sink.events.empty());
+    }
+  }
+  LoanRecord longest = make_loan({.years = 36, .months = 3, .principal = 100000,
+                                  .rate_percent = 10, .first_due_month = 1});
+  RecordingSink sink;
+  figure_loan(longest, sink);
+  const ScheduleRow last = sink.row_of_month(435);
+  EXPECT_EQ(last.year, 2026.0f);
+  EXPECT_EQ(last.month, 3.0f);
+  EXPECT_NEAR(last.payment, 872.12, 1e-8);
+}
+
+TEST(FigureLoan, SlotBeforeTheFirstPaymentIsClearedOfAnEarlierRun) {
+  for (float first_due_month : {1.0f, 12.0f}) {
+    SCOPED_TRACE(first_due_month);
+    LoanRecord loan = make_loan({.years = 2, .principal = 10000, .rate_percent = 12,
+                                 .first_due_month = first_due_month});
+    loan.tables.principal_repaid[first_due_month - 1] = 999;
+    RecordingSink sink;
+    figure_loan(loan, sink);
+    EXPECT_EQ(loan.tables.principal_repaid[first_due_month - 1], 0.0);
+    EXPECT_EQ(sink.row_of_month(first_due_month).interest, 100.00);
+    EXPECT_TRUE(is_completed_schedule(loan, sink));
+  }
+}
+
+TEST(FigureLoan, FirstDueMonthBelowOneIsOutOfRange) {
+  LoanRecord loan = make_loan({.years = 1, .principal = 1000, .rate_percent = 12,
+                               .first_due_month = -2});
+  RecordingSink sink;
+  EXPECT_EQ(error_text_of([&] { figure_loan(loan, sink); }), "Subscript out of range");
+  EXPECT_TRUE(sink.events.empty());
+}
+
+int recompute_calls = 0;
+// Marks month 3's interest, so a row shows whether the hook ran between
+// the fill (which would overwrite the mark) and the walk.
+void mark_rate_changes(LoanRecord& loan) {
+  ++recompute_calls;
+  loan.tables.interest_for[3] = 12345.67;
+}
+
+TEST(FigureLoan, VariableRateLoanIsRecomputedBetweenFillAndWalk) {
+  struct Case {
+    const char* name;
+    float fixed_rate_flag;
+    bool with_hook;
+    int calls;
+    double month_3_interest;
+  };
+  const Case cases[] = {
+      {"variable rate", 0, true, 1, 12345.67},
+      {"fixed rate", 1, true, 0, 100.00},
+      {"variable rate, no recomputation given", 0, false, 0, 100.00},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    recompute_calls = 0;
+    LoanRecord loan = make_loan({.years = 2, .principal = 10000, .rate_percent = 12,
+                                 .first_due_month = 3});
+    loan.fixed_rate_flag = c.fixed_rate_flag;
+    RecordingSink sink;
+    EXPECT_EQ(figure_loan(loan, sink, c.with_hook ? mark_rate_changes : nullptr),
+              WalkEnd::kCompleted);
+    EXPECT_EQ(recompute_calls, c.calls);
+    EXPECT_EQ(sink.row_of_month(3).interest, c.month_3_interest);
+    EXPECT_EQ(sink.outline(), "r3..r12 y1990 r13..r24 y1991 r25..r26");
+  }
+}
+
+// An extension by the recomputation raises term_years only.
+void extend_by_a_year(LoanRecord& loan) { loan.term_years += 1; }
+
+TEST(FigureLoan, ExtensionCountsForLaterYearsButNotForTheFirst) {
+  struct Case {
+    const char* name;
+    float years;
+    const char* outline;
+  };
+  const Case cases[] = {
+      // The first year ends on the agreed term: the final payment carries
+      // the balance the small payments left.
+      {"12 months from January", 1, "r1..r12"},
+      {"24 months from January", 2, "r1..r12 y1990 r13..r24 y1991 r25..r36"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoanRecord loan = make_loan({.years = c.years, .principal = 10000, .rate_percent = 12,
+                                 .first_due_month = 1, .specified_payment = 300});
+    loan.fixed_rate_flag = 0;
+    RecordingSink sink;
+    ASSERT_EQ(figure_loan(loan, sink, extend_by_a_year), WalkEnd::kCompleted);
+    EXPECT_EQ(sink.outline(), c.outline);
+  }
+  LoanRecord loan = make_loan({.years = 1, .principal = 10000, .rate_percent = 12,
+                               .first_due_month = 1, .specified_payment = 300});
+  loan.fixed_rate_flag = 0;
+  RecordingSink sink;
+  figure_loan(loan, sink, extend_by_a_year);
+  EXPECT_NEAR(sink.row_of_month(12).payment, 7763.51, kBits);
+  EXPECT_NEAR(sink.row_of_month(12).principal, 7686.64, kBits);
+  EXPECT_TRUE(is_completed_schedule(loan, sink));
+}
+
+TEST(FigureLoan, WalkFiguresAfreshOnEveryRun) {
+  LoanRecord loan = make_loan({.years = 30, .principal = 100000, .rate_percent = 10.5f});
+  RecordingSink first_run;
+  figure_loan(loan, first_run);
+  loan.term_years = 1;
+  loan.principal = 10000;
+  loan.rate_percent = 12;
+  RecordingSink second_run;
+  ASSERT_EQ(figure_loan(loan, second_run), WalkEnd::kCompleted);
+  EXPECT_EQ(second_run.outline(), "r1..r12");
+  EXPECT_TRUE(is_completed_schedule(loan, second_run));
+  // Entries beyond the shorter loan keep the first run's values.
+  EXPECT_EQ(loan.tables.interest_for[13], first_run.row_of_month(13).interest);
+}
+
+// The checker itself: each broken variant of a good schedule must fail, on
+// the property that was broken.
+TEST(IsCompletedSchedule, FailsOnBrokenSchedules) {
+  const LoanRecord good_loan = make_loan({.years = 3, .principal = 10000, .rate_percent = 12});
+  LoanRecord loan = good_loan;
+  RecordingSink good;
+  ASSERT_EQ(figure_loan(loan, good), WalkEnd::kCompleted);
+  ASSERT_TRUE(is_completed_schedule(loan, good));
+  ASSERT_EQ(good.outline(), "r1..r12 y1990 r13..r24 y1991 r25..r36");
+
+  struct Case {
+    const char* name;
+    void (*breaks)(LoanRecord&, RecordingSink&);
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a row left out",
+       [](LoanRecord&, RecordingSink& s) { s.events.erase(s.events.begin() + 5); },
+       "out of order"},
+      {"two rows swapped",
+       [](LoanRecord&, RecordingSink& s) { std::swap(s.events[3], s.events[4]); },
+       "out of order"},
+      {"a year total after a November",
+       [](LoanRecord&, RecordingSink& s) { std::swap(s.events[11], s.events[12]); },
+       "not after its December"},
+      {"a year total after the final row",
+       [](LoanRecord&, RecordingSink& s) { s.year_total(1992, 0); },
+       "after the final row"},
+      {"a year total a cent off",
+       [](LoanRecord&, RecordingSink& s) { s.events[12].amount += 0.01; },
+       "!= total_interest"},
+      {"last year's interest a cent off",
+       [](LoanRecord& l, RecordingSink&) { l.year_interest += 0.01; },
+       "life-of-loan interest"},
+      {"a row whose payment is not its parts",
+       [](LoanRecord&, RecordingSink& s) { s.events[2].row.payment += 0.01; },
+       "interest + principal"},
+      {"a balance a cent off",
+       [](LoanRecord&, RecordingSink& s) { s.events[2].row.balance += 0.01; },
+       "principal - principal repaid"},
+      {"a cent of principal lost between rows",
+       [](LoanRecord&, RecordingSink& s) {
+         ScheduleRow& row = s.events[2].row;
+         row.principal_repaid -= 0.01;
+         row.balance += 0.01;
+       },
+       "grow by the row's principal"},
+      {"a cent left owing after the final row",
+       [](LoanRecord&, RecordingSink& s) {
+         ScheduleRow& row = s.events.back().row;
+         row.payment -= 0.01;
+         row.principal -= 0.01;
+         row.principal_repaid -= 0.01;
+         row.balance += 0.01;
+       },
+       "final balance"},
+      {"no row at all", [](LoanRecord&, RecordingSink& s) { s.events.clear(); }, "no row"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoanRecord broken_loan = loan;
+    RecordingSink broken = good;
+    c.breaks(broken_loan, broken);
+    const testing::AssertionResult result = is_completed_schedule(broken_loan, broken);
+    EXPECT_FALSE(result);
+    EXPECT_NE(std::string(result.message()).find(c.message), std::string::npos)
+        << result.message();
+  }
+}
+
+}  // namespace
+}  // namespace amortize
