@@ -1,1 +1,116 @@
-// (not written yet)
+#include "console/console.h"
+
+#include <functional>
+#include <utility>
+
+#include "console/signals.h"
+#include "engine/run_time_error.h"
+
+namespace amortize {
+
+namespace {
+
+class ConsoleKeys : public KeySource {
+ public:
+  ConsoleKeys(std::function<int()> next, std::function<void()> refuse)
+      : next_(std::move(next)), refuse_(std::move(refuse)) {}
+  int next_key() override { return next_(); }
+  void refuse_key() override { refuse_(); }
+
+ private:
+  std::function<int()> next_;
+  std::function<void()> refuse_;
+};
+
+}  // namespace
+
+Console::Console() = default;
+Console::~Console() = default;
+
+void Console::set_text_mode() {
+  // The model is always the 80 x 25 text screen; selecting it is only a step
+  // at which a stop request is noticed.
+  check_stop();
+}
+
+void Console::set_colours(int foreground, int background, int border) {
+  check_stop();
+  model_.set_colours(foreground, background, border);
+  on_output();
+}
+
+void Console::clear_screen() {
+  check_stop();
+  model_.clear();
+  on_clear();
+  on_output();
+}
+
+void Console::move_cursor(int row, int column) {
+  check_stop();
+  const int previous_column = model_.cursor_column();
+  model_.move_cursor(row, column);
+  on_move_cursor(model_.cursor_row(), model_.cursor_column(), previous_column);
+  on_output();
+}
+
+void Console::write_text(std::string_view text) {
+  check_stop();
+  echo_text(text);
+}
+
+void Console::echo_text(std::string_view text) {
+  for (char c : text) {
+    const bool wrapped = model_.put_char(c);
+    on_char(c, wrapped);
+  }
+  on_output();
+}
+
+void Console::end_line() {
+  check_stop();
+  model_.new_line();
+  on_end_line();
+  on_output();
+}
+
+void Console::beep() {
+  check_stop();
+  on_beep();
+}
+
+std::string Console::read_line() {
+  check_stop();
+  return read_edited_line();
+}
+
+void Console::check_stop() {
+  if (const int signal_number = terminate_signal(); signal_number != 0)
+    throw TerminateRequest{signal_number};
+  if (stop_requested()) stop_now();
+}
+
+void Console::stop_now() {
+  on_stop();
+  clear_stop_request();
+  throw StopRequest{};
+}
+
+std::string Console::read_edited_line() {
+  EditedLine line = run_line_editor();
+  if (line.stopped) stop_now();
+  return std::move(line.text);
+}
+
+EditedLine Console::run_line_editor() {
+  ConsoleKeys keys([this] { return next_key(); }, [this] { on_beep(); });
+  return edit_line(model_, keys);
+}
+
+int Console::next_key() { raise_run_time_error(error_text::kInputEnded); }
+
+bool texts_equal(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && a == b;
+}
+
+}  // namespace amortize

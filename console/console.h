@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/line_editor.h"
 #include "console/output_stream.h"
 #include "console/screen_model.h"
 
@@ -54,8 +55,9 @@ class Console {
   OutputStream& stream() { return stream_; }
 
   /// Reads one line with editing, echoing it at the cursor; writes no line
-  /// end. Raises RunTimeError "input ended" at the end of input; throws
-  /// StopRequest on Ctrl-C / SIGINT.
+  /// end. At most kMaxLine characters. Raises RunTimeError "input ended" at
+  /// the end of input (and, in line mode, "output failed" when what was
+  /// written before cannot be); throws StopRequest on Ctrl-C / SIGINT.
   std::string read_line();
 
   /// The check between two steps of the program: throws StopRequest or
@@ -78,18 +80,33 @@ class Console {
   /// column 81 before it (the character starts the next row).
   virtual void on_char(char c, bool wrapped) { (void)c; (void)wrapped; }
   virtual void on_end_line() {}
+  /// `column` is the cursor's new column (1..80, after clamping).
   virtual void on_move_cursor(int row, int column, int previous_column) {
     (void)row; (void)column; (void)previous_column;
   }
   virtual void on_beep() {}
+  /// Once after each writing operation (not per character): the place for a
+  /// back end to refresh or flush now and then.
+  virtual void on_output() {}
+  /// A stop request is being acted on: typed-ahead keys are to be dropped.
+  virtual void on_stop() {}
 
   /// Reads the next line of input, editing it on the screen. The default
   /// implementation is the line editor over next_key(); line mode overrides
   /// it to read a whole line and echo it.
   virtual std::string read_edited_line();
 
-  /// The next key for the line editor (terminal and test back ends).
+  /// The next key for the line editor (terminal and test back ends). The
+  /// default has no keyboard: it raises RunTimeError "input ended".
   virtual int next_key();
+
+  /// Runs the line editor over next_key() and on_beep() on the model.
+  EditedLine run_line_editor();
+  /// Writes characters as the echo of a typed line: like write_text, without
+  /// the stop check (the reading has already happened).
+  void echo_text(std::string_view text);
+  /// Acts on a stop request: on_stop(), the SIGINT flag cleared, StopRequest.
+  [[noreturn]] void stop_now();
 
   ScreenModel model_;
 

@@ -1,1 +1,195 @@
-// (not written yet)
+#include "console/line_console.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstddef>
+
+#include "console/signals.h"
+#include "engine/run_time_error.h"
+
+namespace amortize {
+
+void Transcript::clear_screen() {
+  text_ += transcript_char::kClearScreen;
+  column_ = 1;
+}
+
+void Transcript::put_char(char c) {
+  if (column_ == ScreenModel::kWrapColumn) {
+    text_ += transcript_char::kLineEnd;
+    column_ = 1;
+  }
+  text_ += c;
+  ++column_;
+}
+
+void Transcript::put_text(std::string_view text) {
+  for (char c : text) put_char(c);
+}
+
+void Transcript::end_line() {
+  text_ += transcript_char::kLineEnd;
+  column_ = 1;
+}
+
+void Transcript::move_to_column(int column) {
+  if (column_ != 1) text_ += transcript_char::kLineEnd;
+  if (column > 1) text_.append(static_cast<std::size_t>(column - 1), transcript_char::kBlank);
+  column_ = column < 1 ? 1 : column;
+}
+
+std::string Transcript::take_text() {
+  std::string taken;
+  taken.swap(text_);
+  return taken;
+}
+
+namespace {
+
+// Output waiting beyond this is written out even between reads, so a long
+// report streams through a pipe instead of piling up in memory.
+constexpr std::size_t kFlushThreshold = 64 * 1024;
+// A typed line keeps its first 255 characters; one more is kept while the
+// line is read so that a CR right after them can still be recognised.
+constexpr std::size_t kKeptCharacters = Console::kMaxLine + 1;
+
+class LineConsole : public Console {
+ public:
+  LineConsole(int input_fd, int output_fd) : input_fd_(input_fd), output_fd_(output_fd) {
+    line_.reserve(kKeptCharacters);
+  }
+  ~LineConsole() override { shut_down(); }
+
+  void flush() override { write_out(); }
+
+  void shut_down() override {
+    // Called on the way out, outside the error trap: what is still buffered
+    // goes out if it can; a failure here has nowhere left to be reported.
+    try {
+      write_out();
+    } catch (const RunTimeError&) {
+    }
+  }
+
+ protected:
+  void on_clear() override { transcript_.clear_screen(); }
+  void on_char(char c, bool) override { transcript_.put_char(c); }
+  void on_end_line() override { transcript_.end_line(); }
+  void on_move_cursor(int, int column, int) override { transcript_.move_to_column(column); }
+  void on_output() override {
+    if (transcript_.text().size() >= kFlushThreshold) write_out();
+  }
+
+  std::string read_edited_line() override {
+    write_out();
+    std::string line = next_input_line();
+    echo_text(line);
+    return line;
+  }
+
+ private:
+  void write_out() {
+    if (transcript_.text().empty()) return;
+    const std::string data = transcript_.take_text();
+    std::size_t done = 0;
+    while (done < data.size()) {
+      const ssize_t n = ::write(output_fd_, data.data() + done, data.size() - done);
+      if (n > 0) {
+        done += static_cast<std::size_t>(n);
+      } else if (n < 0 && errno == EINTR) {
+        continue;
+      } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        pollfd target{output_fd_, POLLOUT, 0};
+        ::poll(&target, 1, -1);
+      } else {
+        raise_run_time_error(error_text::kOutputFailed);
+      }
+    }
+  }
+
+  // The next line of input without its LF, a trailing CR dropped, cut to
+  // 255 characters. A last line without LF still counts as a line.
+  std::string next_input_line() {
+    line_.clear();
+    bool over_long = false;
+    for (;;) {
+      if (in_pos_ == in_len_) {
+        if (!fill_input()) {
+          if (line_.empty() && !over_long) raise_run_time_error(error_text::kInputEnded);
+          break;
+        }
+      }
+      const char c = in_[in_pos_++];
+      if (c == '\n') break;
+      if (line_.size() < kKeptCharacters) {
+        line_ += c;
+      } else {
+        over_long = true;
+      }
+    }
+    if (!line_.empty() && line_.back() == '\r' && !over_long) line_.pop_back();
+    if (line_.size() > static_cast<std::size_t>(kMaxLine)) line_.resize(kMaxLine);
+    return line_;
+  }
+
+  // Reads more input; false at its end. SIGINT and the terminate signals are
+  // blocked from the check of their flags until ppoll waits, which lets them
+  // in atomically: one that arrives just before the wait still interrupts it.
+  bool fill_input() {
+    for (;;) {
+      sigset_t blocked;
+      sigset_t previous;
+      sigemptyset(&blocked);
+      sigaddset(&blocked, SIGINT);
+      sigaddset(&blocked, SIGTERM);
+      sigaddset(&blocked, SIGHUP);
+      sigprocmask(SIG_BLOCK, &blocked, &previous);
+      if (stop_requested() || terminate_signal() != 0) {
+        sigprocmask(SIG_SETMASK, &previous, nullptr);
+        check_stop();
+      }
+      pollfd source{input_fd_, POLLIN, 0};
+      const int ready = ::ppoll(&source, 1, nullptr, &previous);
+      const int poll_error = errno;
+      sigprocmask(SIG_SETMASK, &previous, nullptr);
+      if (ready < 0) {
+        if (poll_error == EINTR) {
+          check_stop();
+          continue;
+        }
+        return false;
+      }
+      const ssize_t n = ::read(input_fd_, in_, sizeof in_);
+      if (n > 0) {
+        in_pos_ = 0;
+        in_len_ = static_cast<std::size_t>(n);
+        return true;
+      }
+      if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+        check_stop();
+        continue;
+      }
+      // End of file, or a read error: either way no answer can come.
+      return false;
+    }
+  }
+
+  int input_fd_;
+  int output_fd_;
+  Transcript transcript_;
+  char in_[4096];
+  std::size_t in_pos_ = 0;
+  std::size_t in_len_ = 0;
+  std::string line_;
+};
+
+}  // namespace
+
+std::unique_ptr<Console> make_line_console(int input_fd, int output_fd) {
+  return std::make_unique<LineConsole>(input_fd, output_fd);
+}
+
+}  // namespace amortize

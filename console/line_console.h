@@ -4,12 +4,50 @@
 #define AMORTIZE_CONSOLE_LINE_CONSOLE_H_
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "console/console.h"
 
 namespace amortize {
 
-/// A console on these descriptors (normally 0 and 1).
+/// The control characters of the transcript.
+namespace transcript_char {
+inline constexpr char kClearScreen = '\f';  ///< FF, 12: clear_screen
+inline constexpr char kLineEnd = '\n';      ///< LF, 10: end_line, a wrap, a move off column 1
+inline constexpr char kBlank = ' ';         ///< the blanks of a move to a column
+}  // namespace transcript_char
+
+/// The transcript rules of line mode, shared by the line and test consoles:
+/// every character written, "\n" for a line end, "\n" before a character
+/// written in column 81, "\f" for a clear, "\n" (unless in column 1) and
+/// column-1 blanks for a move. Rows are not represented. Keeps its own
+/// column (1..81), so an echoed line follows the same wrap rule.
+class Transcript {
+ public:
+  void clear_screen();
+  void put_char(char c);
+  void put_text(std::string_view text);
+  void end_line();
+  /// A move of the cursor to column 1..80.
+  void move_to_column(int column);
+
+  int column() const { return column_; }
+  const std::string& text() const { return text_; }
+  /// Hands the text over (line mode writes it out) and starts afresh; the
+  /// column stays.
+  std::string take_text();
+
+ private:
+  std::string text_;
+  int column_ = 1;
+};
+
+/// A console on these descriptors (normally 0 and 1). Output is buffered and
+/// written before each read, in flush() and in shut_down(); a failed write
+/// raises RunTimeError "output failed"; the end of input while a line is
+/// awaited raises RunTimeError "input ended". SIGINT while waiting for input
+/// is a StopRequest.
 std::unique_ptr<Console> make_line_console(int input_fd, int output_fd);
 
 }  // namespace amortize

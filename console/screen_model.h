@@ -26,12 +26,14 @@ class ScreenModel {
 
   ScreenModel();
 
+  /// Colours for later writing, clearing and scrolling; each is taken modulo
+  /// 16 (PC palette index 0..15). Cells already written keep theirs.
   void set_colours(int foreground, int background, int border);
   int foreground() const { return foreground_; }
   int background() const { return background_; }
   int border() const { return border_; }
 
-  /// Blanks in the current colours; cursor to row 1, column 1.
+  /// Blanks in the current colours on all 25 rows; cursor to row 1, column 1.
   void clear();
   /// Row clamped to 1..24, column to 1..80.
   void move_cursor(int row, int column);
@@ -41,16 +43,27 @@ class ScreenModel {
   /// Column 1 of the next row, scrolling rows 1-24 at row 24.
   void new_line();
 
+  /// Rows 1-24 up by one (row 1 is lost), row 24 blank in the current
+  /// colours; the cursor does not move. Row 25 is untouched.
+  void scroll_window();
+  /// Sets the cell at row 1..24, column 1..80 in the current colours without
+  /// moving the cursor (the line editor redraws its line with this).
+  void put_at(int row, int column, char c);
+  /// Puts the cursor at row 1..24, column 1..81 (81: wrap pending), clamped.
+  void place_cursor(int row, int column);
+
   int cursor_row() const { return row_; }
   int cursor_column() const { return column_; }
+  /// Row 1..25, column 1..80; anything else is a program error
+  /// (std::out_of_range).
   const Cell& cell(int row, int column) const;
-  /// The characters of a row, 80 of them.
+  /// The characters of a row (1..25), 80 of them.
   std::string row_text(int row) const;
-  /// How many times the window has scrolled since start (for the line editor).
+  /// How many times the window has scrolled since start.
   long scroll_count() const { return scrolls_; }
 
  private:
-  void scroll_window();
+  Cell blank() const;
 
   std::array<std::array<Cell, kColumns>, kRows> cells_{};
   int row_ = 1;

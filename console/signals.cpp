@@ -1,1 +1,42 @@
-// (not written yet)
+#include "console/signals.h"
+
+#include <csignal>
+
+namespace amortize {
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+volatile std::sig_atomic_t g_terminate = 0;
+
+extern "C" void on_interrupt(int) { g_stop = 1; }
+extern "C" void on_terminate(int signal_number) { g_terminate = signal_number; }
+
+void catch_signal(int signal_number, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART: a read blocked on the keyboard or a pipe has to return
+  // with EINTR so that the request is acted on at once.
+  action.sa_flags = 0;
+  sigaction(signal_number, &action, nullptr);
+}
+
+}  // namespace
+
+void install_signal_handlers(bool terminate_signals) {
+  catch_signal(SIGINT, on_interrupt);
+  if (terminate_signals) {
+    catch_signal(SIGTERM, on_terminate);
+    catch_signal(SIGHUP, on_terminate);
+  }
+  // A printer spooler or a reader of the transcript that went away shows as
+  // a failed write (EPIPE), never as a killed program.
+  catch_signal(SIGPIPE, SIG_IGN);
+}
+
+bool stop_requested() { return g_stop != 0; }
+void clear_stop_request() { g_stop = 0; }
+int terminate_signal() { return static_cast<int>(g_terminate); }
+
+}  // namespace amortize

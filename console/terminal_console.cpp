@@ -1,1 +1,227 @@
-// (not written yet)
+#include "console/terminal_console.h"
+
+// The curses names of screen operations (move, erase, border, ...) would
+// otherwise be macros that clash with the console's own.
+#define NCURSES_NOMACROS
+#include <curses.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "console/line_editor.h"
+
+namespace amortize {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The screen is redrawn at most this often while output goes on.
+constexpr auto kRefreshInterval = std::chrono::milliseconds(50);
+// getch gives up after this long, so that a signal is noticed while waiting.
+constexpr int kKeyWaitMs = 100;
+constexpr int kEscapeDelayMs = 50;
+
+constexpr std::string_view kTooSmallNotice = "Please make the terminal at least 80 x 25.";
+
+// The curses colour for each PC palette index 0..7; 8..15 are their bright
+// forms, the same colour plus 8 on a terminal with 16 colours.
+constexpr std::array<short, 8> kCursesColour = {
+    COLOR_BLACK,    // 0 black
+    COLOR_BLUE,     // 1 blue
+    COLOR_GREEN,    // 2 green
+    COLOR_CYAN,     // 3 cyan
+    COLOR_RED,      // 4 red
+    COLOR_MAGENTA,  // 5 magenta
+    COLOR_YELLOW,   // 6 brown
+    COLOR_WHITE,    // 7 light grey
+};
+
+int editor_key_of(int ch) {
+  switch (ch) {
+    case KEY_LEFT: return editor_key::kLeft;
+    case KEY_RIGHT: return editor_key::kRight;
+    case KEY_HOME: return editor_key::kHome;
+    case KEY_END: return editor_key::kEnd;
+    case KEY_DC: return editor_key::kDelete;
+    case KEY_BACKSPACE:
+    case editor_key::kBackspace:
+    case editor_key::kRubout: return editor_key::kBackspace;
+    case KEY_ENTER:
+    case editor_key::kLineFeed:
+    case editor_key::kEnter: return editor_key::kEnter;
+    case editor_key::kCtrlC: return editor_key::kCtrlC;
+    case editor_key::kEscape: return editor_key::kEscape;
+    default: return ch >= 32 && ch <= 126 ? ch : 0;
+  }
+}
+
+class TerminalConsole : public Console {
+ public:
+  TerminalConsole(SCREEN* screen, bool colour) : screen_(screen), colour_(colour) { draw(); }
+  ~TerminalConsole() override { shut_down(); }
+
+  void flush() override {
+    if (active_) draw();
+  }
+
+  void shut_down() override {
+    if (!active_) return;
+    active_ = false;
+    endwin();
+    // The last screen stays in view above the shell prompt: the rows of the
+    // text window as plain text, without the blank rows at the bottom.
+    int last = ScreenModel::kWindowRows;
+    while (last > 0 && blank_row(last)) --last;
+    std::string text;
+    for (int row = 1; row <= last; ++row) {
+      std::string line = model_.row_text(row);
+      line.erase(line.find_last_not_of(' ') + 1);
+      text += line;
+      text += '\n';
+    }
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+    delscreen(screen_);
+  }
+
+ protected:
+  void on_beep() override { ::beep(); }
+  void on_stop() override { flushinp(); }
+  void on_output() override {
+    if (Clock::now() - last_draw_ >= kRefreshInterval) draw();
+  }
+
+  std::string read_edited_line() override {
+    // Raw while typing: Ctrl-C arrives as a key and the editor acts on it.
+    // Between reads the terminal makes it SIGINT, so that it also stops a
+    // long report.
+    raw();
+    struct BackToCbreak {
+      ~BackToCbreak() {
+        noraw();
+        cbreak();
+      }
+    } restore;
+    return Console::read_edited_line();
+  }
+
+  int next_key() override {
+    for (;;) {
+      check_stop();
+      draw();
+      const int ch = wgetch(stdscr);
+      if (ch == ERR) continue;  // the wait timed out or a signal arrived
+      if (ch == KEY_RESIZE) {
+        border_painted_ = false;
+        erase();
+        continue;
+      }
+      // Keys typed while the notice is shown would go to a line nobody can
+      // see; only the stop request counts then.
+      if (too_small() && ch != editor_key::kCtrlC) continue;
+      if (const int key = editor_key_of(ch); key != 0) return key;
+    }
+  }
+
+ private:
+  bool blank_row(int row) const {
+    return model_.row_text(row).find_first_not_of(' ') == std::string::npos;
+  }
+
+  bool too_small() const { return LINES < ScreenModel::kRows || COLS < ScreenModel::kColumns; }
+
+  // The attribute of a PC colour pair: a curses colour pair made on first use.
+  chtype attribute(int foreground, int background) {
+    if (!colour_) return A_NORMAL;
+    const TerminalColour fg = terminal_colour(foreground, COLORS);
+    const TerminalColour bg = terminal_colour(background, COLORS);
+    const chtype bold = fg.bold ? A_BOLD : 0;
+    short& pair = pairs_[foreground & 15][background & 15];
+    if (pair == 0) {
+      if (next_pair_ >= COLOR_PAIRS || next_pair_ > 255) return bold;
+      init_pair(next_pair_, fg.colour, bg.colour);
+      pair = next_pair_++;
+    }
+    return COLOR_PAIR(pair) | bold;
+  }
+
+  void paint_border() {
+    const chtype blank = ' ' | attribute(7, model_.border());
+    for (int row = 0; row < LINES; ++row) {
+      const int from = row < ScreenModel::kRows ? ScreenModel::kColumns : 0;
+      if (from < COLS) mvhline(row, from, blank, COLS - from);
+    }
+    border_painted_ = true;
+    border_colour_ = model_.border();
+  }
+
+  void draw() {
+    last_draw_ = Clock::now();
+    if (too_small()) {
+      erase();
+      mvaddnstr(0, 0, kTooSmallNotice.data(), std::min<int>(COLS, static_cast<int>(kTooSmallNotice.size())));
+      border_painted_ = false;
+      wnoutrefresh(stdscr);
+      doupdate();
+      return;
+    }
+    if (!border_painted_ || border_colour_ != model_.border()) paint_border();
+    std::array<chtype, ScreenModel::kColumns> cells;
+    for (int row = 1; row <= ScreenModel::kRows; ++row) {
+      for (int column = 1; column <= ScreenModel::kColumns; ++column) {
+        const Cell& cell = model_.cell(row, column);
+        const unsigned char ch = static_cast<unsigned char>(cell.ch);
+        cells[column - 1] = (ch >= 32 && ch <= 126 ? ch : ' ') | attribute(cell.foreground, cell.background);
+      }
+      mvaddchnstr(row - 1, 0, cells.data(), ScreenModel::kColumns);
+    }
+    // The wrap-pending column 81 shows the cursor in column 80.
+    const int column = model_.cursor_column() > ScreenModel::kColumns ? ScreenModel::kColumns
+                                                                      : model_.cursor_column();
+    move(model_.cursor_row() - 1, column - 1);
+    wnoutrefresh(stdscr);
+    doupdate();
+  }
+
+  SCREEN* screen_;
+  bool colour_;
+  bool active_ = true;
+  bool border_painted_ = false;
+  int border_colour_ = -1;
+  short pairs_[16][16] = {};
+  short next_pair_ = 1;
+  Clock::time_point last_draw_{};
+};
+
+}  // namespace
+
+TerminalColour terminal_colour(int pc_index, int terminal_colours) {
+  const short base = kCursesColour[static_cast<std::size_t>(pc_index & 7)];
+  const bool bright = (pc_index & 8) != 0;
+  if (!bright) return {base, false};
+  if (terminal_colours >= 16) return {static_cast<short>(base + 8), false};
+  return {base, true};
+}
+
+std::unique_ptr<Console> make_terminal_console(const TerminalOptions& options) {
+  SCREEN* screen = newterm(nullptr, stdout, stdin);
+  if (screen == nullptr) return nullptr;
+  set_term(screen);
+  cbreak();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  set_escdelay(kEscapeDelayMs);
+  wtimeout(stdscr, kKeyWaitMs);
+  const bool colour = !options.no_colour && has_colors();
+  if (colour) start_color();
+  curs_set(1);
+  return std::make_unique<TerminalConsole>(screen, colour);
+}
+
+}  // namespace amortize

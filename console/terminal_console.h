@@ -13,9 +13,28 @@ struct TerminalOptions {
   bool no_colour = false;  ///< NO_COLOR set and not empty: the terminal's own colours
 };
 
+/// How a PC palette index 0..15 (0 black, 1 blue, 2 green, 3 cyan, 4 red,
+/// 5 magenta, 6 brown, 7 light grey, 8..15 their bright forms) is shown on a
+/// terminal with `terminal_colours` colours: the curses colour number, and
+/// `bold` when the terminal has fewer than 16 colours and the bright form of
+/// a foreground can only be shown as bold.
+struct TerminalColour {
+  short colour;
+  bool bold;
+};
+TerminalColour terminal_colour(int pc_index, int terminal_colours);
+
 /// Starts ncurses on the terminal of standard input and output; null when it
 /// cannot start there (the caller then uses line mode). The caller has
-/// checked that both are terminals and TERM is usable.
+/// checked that both are terminals and TERM is usable, and has installed the
+/// signal handlers first (ncurses then leaves SIGINT, SIGTERM, SIGHUP alone).
+///
+/// The screen is drawn from the model before every read and at most every
+/// 50 ms during output. Keys are read in raw mode while a line is typed
+/// (Ctrl-C is then a key), in cbreak mode with signals otherwise (Ctrl-C is
+/// SIGINT). A terminal smaller than 80 x 25 shows a short notice until it is
+/// resized. shut_down() restores the terminal and writes the text window's
+/// rows, without colours, to the normal screen; the destructor calls it.
 std::unique_ptr<Console> make_terminal_console(const TerminalOptions& options);
 
 }  // namespace amortize

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/line_console.h"
 
 namespace amortize {
 
@@ -21,11 +22,12 @@ class TestConsole : public Console {
   /// Types each line followed by Enter.
   void type_lines(std::initializer_list<std::string> lines);
   void type_line(const std::string& line);
-  /// Types raw keys (characters, or the editor's key codes).
+  /// Types raw keys (characters 32..126, or the codes of editor_key).
   void type_keys(const std::vector<int>& keys);
 
-  /// Everything written so far, by the transcript rules of line mode.
-  const std::string& transcript() const { return transcript_; }
+  /// Everything written so far, by the transcript rules of line mode; a line
+  /// typed is echoed as it stood when Enter (or Ctrl-C) ended it.
+  const std::string& transcript() const { return transcript_.text(); }
   /// The characters of a screen row (1..25), trailing blanks dropped.
   std::string row(int r) const;
   int beeps() const { return beeps_; }
@@ -36,12 +38,15 @@ class TestConsole : public Console {
   void on_end_line() override;
   void on_move_cursor(int row, int column, int previous_column) override;
   void on_beep() override;
+  /// Drops the rest of the script, as typed-ahead keys are dropped.
+  void on_stop() override;
+  std::string read_edited_line() override;
   /// The next scripted key; at the end of the script raises "input ended".
   int next_key() override;
 
  private:
   std::deque<int> keys_;
-  std::string transcript_;
+  Transcript transcript_;
   int beeps_ = 0;
 };
 

@@ -1,0 +1,265 @@
+#include "console/line_console.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "console/signals.h"
+#include "console/test_console.h"
+#include "console/typed_answer.h"
+#include "engine/run_time_error.h"
+
+namespace amortize {
+namespace {
+
+// The transcript rules, through the test console that shares them with line
+// mode.
+TEST(TranscriptTest, ScreenOperations) {
+  struct Case {
+    const char* name;
+    void (*steps)(Console&);
+    std::string transcript;
+  };
+  const Case cases[] = {
+      {"clear", [](Console& c) { c.clear_screen(); }, "\f"},
+      {"eighty then line end",
+       [](Console& c) {
+         c.write_text(std::string(80, 'x'));
+         c.end_line();
+       },
+       std::string(80, 'x') + "\n"},
+      {"eighty-one wraps",
+       [](Console& c) { c.write_text(std::string(81, 'x')); },
+       std::string(80, 'x') + "\nx"},
+      {"wrap in two writes",
+       [](Console& c) {
+         c.write_text(std::string(80, 'x'));
+         c.write_text("y");
+       },
+       std::string(80, 'x') + "\ny"},
+      {"empty line", [](Console& c) { c.end_line(); }, "\n"},
+      {"move from column 1", [](Console& c) { c.move_cursor(5, 10); }, "         "},
+      {"move off a used row",
+       [](Console& c) {
+         c.write_text("abc");
+         c.move_cursor(5, 10);
+         c.write_text("d");
+       },
+       "abc\n         d"},
+      {"move to column 1", [](Console& c) {
+         c.write_text("abc");
+         c.move_cursor(3, 1);
+       },
+       "abc\n"},
+      {"move from the wrap column",
+       [](Console& c) {
+         c.write_text(std::string(80, 'x'));
+         c.move_cursor(1, 2);
+       },
+       std::string(80, 'x') + "\n "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestConsole console;
+    c.steps(console);
+    EXPECT_EQ(console.transcript(), c.transcript);
+  }
+}
+
+// Line mode over pipes: answers written into one, the transcript read back
+// from the other.
+class LineConsoleTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(pipe(input_), 0);
+    ASSERT_EQ(pipe(output_), 0);
+    ASSERT_EQ(fcntl(output_[0], F_SETFL, O_NONBLOCK), 0);
+    console_ = make_line_console(input_[0], output_[1]);
+  }
+  void TearDown() override {
+    console_.reset();
+    for (int fd : {input_[0], input_[1], output_[0], output_[1]})
+      if (fd >= 0) close(fd);
+  }
+
+  void type(const std::string& bytes) {
+    ASSERT_EQ(write(input_[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  void end_input() {
+    close(input_[1]);
+    input_[1] = -1;
+  }
+  // What has reached the output pipe so far.
+  std::string written() {
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(output_[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+    return text;
+  }
+
+  int input_[2] = {-1, -1};
+  int output_[2] = {-1, -1};
+  std::unique_ptr<Console> console_;
+};
+
+TEST_F(LineConsoleTest, InputLines) {
+  struct Case {
+    const char* name;
+    std::string typed;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"plain", "HOME\n", "HOME"},
+      {"CR dropped", "HOME\r\n", "HOME"},
+      {"only one CR dropped", "HOME\r\r\n", "HOME\r"},
+      {"blanks kept", "  A, \"B\"  \n", "  A, \"B\"  "},
+      {"empty", "\n", ""},
+      {"255 and a CR", std::string(255, 'n') + "\r\n", std::string(255, 'n')},
+      {"first 255 kept", std::string(300, 'a') + "\n", std::string(255, 'a')},
+      {"256 and a CR", std::string(256, 'b') + "\r\n", std::string(255, 'b')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    type(c.typed + "NEXT\n");
+    EXPECT_EQ(whole_line_answer(*console_, ""), c.line);
+    EXPECT_EQ(whole_line_answer(*console_, ""), "NEXT");
+    console_->flush();
+    // The echo follows the wrap rule of written text.
+    std::string echo;
+    for (std::size_t i = 0; i < c.line.size(); ++i) {
+      if (i > 0 && i % 80 == 0) echo += '\n';
+      echo += c.line[i];
+    }
+    EXPECT_EQ(written(), echo + "\nNEXT\n");
+  }
+}
+
+TEST_F(LineConsoleTest, TranscriptOfADialog) {
+  type("abc\n5\n");
+  console_->clear_screen();
+  console_->set_colours(7, 1, 1);
+  console_->write_text("HOW MUCH");
+  console_->end_line();
+  EXPECT_EQ(ask_single(*console_), 5.0f);
+  console_->move_cursor(10, 4);
+  console_->write_text("END");
+  console_->beep();
+  console_->flush();
+  EXPECT_EQ(written(), "\fHOW MUCH\n? abc\n\nRedo from start\n? 5\n   END");
+}
+
+TEST_F(LineConsoleTest, OutputIsWrittenBeforeEachRead) {
+  type("SMITH\n");
+  console_->write_text("NAME");
+  EXPECT_EQ(written(), "");  // buffered until something needs it
+  EXPECT_EQ(ask_text(*console_), "SMITH");
+  EXPECT_EQ(written(), "NAME? ");
+  console_->flush();
+  EXPECT_EQ(written(), "SMITH\n");
+}
+
+TEST_F(LineConsoleTest, LastLineWithoutLineFeedCountsThenInputEnds) {
+  type("LAST");
+  end_input();
+  EXPECT_EQ(ask_text(*console_), "LAST");
+  try {
+    ask_text(*console_);
+    ADD_FAILURE() << "no error at the end of input";
+  } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.text(), "input ended");
+  }
+  console_->flush();
+  EXPECT_EQ(written(), "? LAST\n? ");
+}
+
+TEST_F(LineConsoleTest, SigintWhileWaitingForALineIsAStopRequest) {
+  install_signal_handlers(false);
+  const pthread_t reader = pthread_self();
+  std::thread interrupter([reader] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    pthread_kill(reader, SIGINT);
+  });
+  EXPECT_THROW(ask_text(*console_), StopRequest);
+  interrupter.join();
+  EXPECT_FALSE(stop_requested());
+  // The prompt was written before the wait.
+  EXPECT_EQ(written(), "? ");
+}
+
+TEST_F(LineConsoleTest, SigintBetweenStepsStopsTheNextStepOnce) {
+  install_signal_handlers(false);
+  raise(SIGINT);
+  EXPECT_THROW(console_->write_text("never"), StopRequest);
+  console_->write_text("*Break*");
+  console_->flush();
+  EXPECT_EQ(written(), "*Break*");
+}
+
+TEST(LineConsoleFailureTest, FailedWriteIsOutputFailed) {
+  const int full = open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  int input[2];
+  ASSERT_EQ(pipe(input), 0);
+  std::unique_ptr<Console> console = make_line_console(input[0], full);
+  console->write_text("PROGRAM ENDED");
+  try {
+    console->flush();
+    ADD_FAILURE() << "no error from a full device";
+  } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.text(), "output failed");
+  }
+  console.reset();
+  close(full);
+  close(input[0]);
+  close(input[1]);
+}
+
+TEST(LineConsoleFailureTest, ClosedPipeIsOutputFailedNotAKilledProgram) {
+  install_signal_handlers(false);
+  int output[2];
+  int input[2];
+  ASSERT_EQ(pipe(output), 0);
+  ASSERT_EQ(pipe(input), 0);
+  close(output[0]);
+  std::unique_ptr<Console> console = make_line_console(input[0], output[1]);
+  console->write_text("? ");
+  try {
+    console->read_line();
+    ADD_FAILURE() << "no error from a closed pipe";
+  } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.text(), "output failed");
+  }
+  console.reset();
+  close(output[1]);
+  close(input[0]);
+  close(input[1]);
+}
+
+TEST(SignalsTest, TerminateSignalIsATerminateRequest) {
+  // In a child process: the flag of a terminate signal cannot be taken back.
+  EXPECT_EXIT(
+      {
+        install_signal_handlers(true);
+        raise(SIGHUP);
+        TestConsole console;
+        try {
+          console.write_text("x");
+        } catch (const TerminateRequest& request) {
+          std::_Exit(request.signal_number == SIGHUP ? 0 : 3);
+        }
+        std::_Exit(4);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace amortize

@@ -1,0 +1,361 @@
+#!/usr/bin/env python3
+"""Drives the real binary in terminal mode, in a private tmux server.
+
+Each check starts the program in a fresh tmux pane of a chosen size, types
+keys into it, and compares what the pane shows (text, colours, cursor) and
+how the program ended (exit status or signal). One check types a line-mode
+answer script and compares the last screen with the end of that session's
+line-mode transcript.
+
+Usage: terminal_session.py BINARY SESSIONS_DIR
+Exits 77 (skipped) when tmux is not installed.
+"""
+import os
+import re
+import shlex
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIPPED = 77
+TIMEOUT = 10.0
+FIRST_PROMPT_ROW = 6  # the printer question's "? ", counting rows from 1
+BANNER = "           ******PUSH CAPS LOCK BUTTON ON***TURN PRINTER ON******"
+PRINTER_QUESTION = "TYPE OF PRINTER OR EMULATION - EPSON OR IBM PROPRINTER (E OR I)"
+TOO_SMALL = "Please make the terminal at least 80 x 25."
+
+# SGR colour numbers: 30-37 foreground, 40-47 background (black, red, green,
+# yellow, blue, magenta, cyan, white); 90-97 and 100-107 the bright forms.
+SGR_WHITE, SGR_BLUE = 7, 4
+
+
+class Pane:
+    def __init__(self, binary, width, height, env=None):
+        self.tmp = tempfile.TemporaryDirectory()
+        # A server of its own, its socket in the temporary folder: nothing of
+        # the operator's tmux is touched and nothing is left behind.
+        self.socket = os.path.join(self.tmp.name, "tmux")
+        settings = {"AMORTIZE_PRINTER": os.path.join(self.tmp.name, "printer")}
+        settings.update(env or {})
+        # The pane runs this script as a thin parent of the program, which
+        # records the program's pid and how it ended: tmux itself can lose the
+        # exit status when the pane's end of file comes first.
+        self.ended_file = os.path.join(self.tmp.name, "ended")
+        pid_file = os.path.join(self.tmp.name, "pid")
+        command = "exec env -u NO_COLOR %s %s %s --parent %s %s %s" % (
+            " ".join(shlex.quote("%s=%s" % kv) for kv in settings.items()),
+            shlex.quote(sys.executable), shlex.quote(os.path.abspath(__file__)),
+            shlex.quote(pid_file), shlex.quote(self.ended_file), shlex.quote(binary))
+        self.tmux("start-server", ";", "set", "-g", "remain-on-exit", "on", ";",
+                  "new-session", "-d", "-s", "s", "-x", str(width), "-y", str(height), command)
+        self.wait("the program to start", lambda: os.path.exists(pid_file))
+        self.pid = int(open(pid_file).read())
+
+    def tmux(self, *args):
+        env = dict(os.environ)
+        env.pop("TMUX", None)
+        return subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null", *args],
+                              capture_output=True, text=True, env=env, check=True).stdout
+
+    def display(self, fmt):
+        return self.tmux("display", "-p", "-t", "s", fmt).strip()
+
+    def rows(self):
+        """The pane's rows as text, trailing blanks dropped."""
+        return [r.rstrip() for r in self.tmux("capture-pane", "-p", "-t", "s").split("\n")]
+
+    def final_rows(self):
+        """After the program ended: the rows it left on the normal screen,
+        history included (tmux scrolls once for its "Pane is dead" line), that
+        line and the blank rows at the bottom dropped."""
+        rows = [r.rstrip() for r in
+                self.tmux("capture-pane", "-p", "-S", "-", "-E", "-", "-t", "s").split("\n")]
+        while rows and (not rows[-1] or rows[-1].startswith("Pane is dead")):
+            rows.pop()
+        return rows
+
+    def cells(self):
+        """The pane's rows as lists of (char, foreground, background); the
+        colours are SGR colour indexes 0..15, or None for the default."""
+        text = self.tmux("capture-pane", "-p", "-e", "-N", "-t", "s")
+        fg = bg = None
+        grid, row = [], []
+        for token in re.findall(r"\x1b\[([0-9;]*)m|(\n)|(.)", text, re.S):
+            codes, newline, ch = token
+            if newline:
+                grid.append(row)
+                row = []
+            elif ch:
+                row.append((ch, fg, bg))
+            else:
+                fg, bg = apply_sgr(codes, fg, bg)
+        grid.append(row)
+        return grid
+
+    def cursor(self):
+        x, y = self.display("#{cursor_x} #{cursor_y}").split()
+        return int(y) + 1, int(x) + 1
+
+    def keys(self, *keys):
+        self.tmux("send-keys", "-t", "s", *keys)
+
+    def text(self, text):
+        self.tmux("send-keys", "-t", "s", "-l", text)
+
+    def wait(self, what, predicate):
+        deadline = time.monotonic() + TIMEOUT
+        while time.monotonic() < deadline:
+            if predicate():
+                return True
+            time.sleep(0.05)
+        raise CheckFailed("timed out waiting for %s; the pane shows:\n%s"
+                          % (what, "\n".join(self.rows())))
+
+    def wait_row(self, row, text):
+        self.wait("row %d to be %r" % (row, text), lambda: self.rows()[row - 1] == text)
+
+    def wait_end(self):
+        """(exit status, None) or (None, signal number)."""
+        self.wait("the program to end", lambda: os.path.exists(self.ended_file))
+        self.wait("the pane to close", lambda: self.display("#{pane_dead}") == "1")
+        kind, number = open(self.ended_file).read().split()
+        return (int(number), None) if kind == "status" else (None, int(number))
+
+    def close(self):
+        try:
+            self.tmux("kill-server")
+        except subprocess.CalledProcessError:
+            pass
+        self.tmp.cleanup()
+
+
+class CheckFailed(Exception):
+    pass
+
+
+def apply_sgr(codes, fg, bg):
+    values = [int(v) if v else 0 for v in codes.split(";")] if codes else [0]
+    i = 0
+    while i < len(values):
+        v = values[i]
+        if v == 0:
+            fg = bg = None
+        elif 30 <= v <= 37:
+            fg = v - 30
+        elif 90 <= v <= 97:
+            fg = v - 90 + 8
+        elif v == 39:
+            fg = None
+        elif 40 <= v <= 47:
+            bg = v - 40
+        elif 100 <= v <= 107:
+            bg = v - 100 + 8
+        elif v == 49:
+            bg = None
+        elif v in (38, 48) and i + 2 < len(values) and values[i + 1] == 5:
+            if v == 38:
+                fg = values[i + 2]
+            else:
+                bg = values[i + 2]
+            i += 2
+        i += 1
+    return fg, bg
+
+
+def expect(condition, message):
+    if not condition:
+        raise CheckFailed(message)
+
+
+def expect_rows(pane, first, wanted, rows=None):
+    got = (rows or pane.rows())[first - 1:first - 1 + len(wanted)]
+    expect(got == wanted, "rows %d.. are\n%s\nexpected\n%s" % (first, "\n".join(got), "\n".join(wanted)))
+
+
+def start_dialog(binary, width=100, height=30, env=None):
+    pane = Pane(binary, width, height, env)
+    pane.wait_row(FIRST_PROMPT_ROW, "?")
+    return pane
+
+
+def check_keys_colours_and_break(binary, sessions):
+    pane = start_dialog(binary)
+    try:
+        grid = pane.cells()
+        expect(grid[1][11][0] == "*", "banner not where expected: %r" % pane.rows()[1])
+        # Light grey on blue in the 80 x 25 screen, and the border colour
+        # (blue) right of it and below it.
+        for row, column, what in ((2, 12, "text"), (1, 1, "screen"), (25, 80, "row 25"),
+                                  (1, 81, "border right"), (30, 100, "border below")):
+            _, fg, bg = grid[row - 1][column - 1]
+            expect(bg == SGR_BLUE, "%s cell %d,%d background %r" % (what, row, column, bg))
+            if what in ("text", "screen"):
+                expect(fg == SGR_WHITE, "%s cell foreground %r" % (what, fg))
+
+        pane.text("X")
+        pane.keys("BSpace")
+        pane.text("E")
+        pane.keys("Enter")
+        pane.wait_row(8, "OUTPUT ON SCREEN OR PRINTER (S OR P)")
+        pane.text("S")
+        pane.keys("Enter")
+        pane.wait_row(12, "WHAT TYPE OF LOAN IS THIS (HOME, HOME EQUITY, AUTO, PERSONAL, 2ND MORTGAGE, ETC)")
+        pane.text("AUTO")
+        pane.keys("Left", "Left", "Left", "Home")
+        pane.text("Q")
+        pane.keys("DC", "DC")
+        pane.wait_row(13, "? QTO")
+        expect(pane.cursor() == (13, 4), "cursor at %r after the edits" % (pane.cursor(),))
+        # Escape clears the line; a key well after it is a key of its own.
+        started = time.monotonic()
+        pane.keys("Escape")
+        pane.wait_row(13, "?")
+        # A lone Escape counts once the short escape delay has passed, not
+        # after curses' default second.
+        expect(time.monotonic() - started < 0.8, "Escape took %.2f s" % (time.monotonic() - started))
+        time.sleep(0.3)
+        pane.text("HOME")
+        pane.wait_row(13, "? HOME")
+        pane.keys("C-c")
+        status, sig = pane.wait_end()
+        expect((status, sig) == (0, None), "ended with status %r signal %r" % (status, sig))
+        # The terminal is restored and the last screen stays in view as plain
+        # text, the text window's blank rows at the bottom dropped.
+        final = pane.final_rows()
+        expect(final == ["", BANNER, "", PRINTER_QUESTION, "", "? E", "",
+                         "OUTPUT ON SCREEN OR PRINTER (S OR P)", "", "? S", "",
+                         "WHAT TYPE OF LOAN IS THIS (HOME, HOME EQUITY, AUTO, PERSONAL, 2ND MORTGAGE, ETC)",
+                         "? HOME", "*Break*"], "last screen:\n%s" % "\n".join(final))
+        plain = {(fg, bg) for row in pane.cells()[:14] for (_, fg, bg) in row}
+        expect(plain == {(None, None)}, "colours left after the end: %r" % plain)
+    finally:
+        pane.close()
+
+
+def screen_after(transcript):
+    """The rows of the text window at the end of a line-mode transcript with
+    no cursor moves: the rows since the last clear, the last 24 of them once
+    the window has scrolled, blank rows at the bottom dropped."""
+    rows = transcript.split("\f")[-1].split("\n")[-24:]
+    while rows and not rows[-1].strip():
+        rows.pop()
+    return [r.rstrip() for r in rows]
+
+
+def check_session_like_line_mode(binary, sessions):
+    name = "screen_auto_loan"
+    answers = open(os.path.join(sessions, name + ".answers")).read().split("\n")
+    if answers and answers[-1] == "":
+        answers.pop()
+    transcript = open(os.path.join(sessions, name + ".transcript"), encoding="latin-1").read()
+    pane = start_dialog(binary)
+    try:
+        # Typed ahead in one go: the keys wait for the questions.
+        for line in answers:
+            if line:
+                pane.text(line)
+            pane.keys("Enter")
+        status, sig = pane.wait_end()
+        expect((status, sig) == (0, None), "ended with status %r signal %r" % (status, sig))
+        final = pane.final_rows()
+        wanted = screen_after(transcript)
+        expect(final == wanted, "last screen:\n%s\nexpected\n%s" % ("\n".join(final), "\n".join(wanted)))
+    finally:
+        pane.close()
+
+
+def check_small_terminal(binary, sessions):
+    pane = Pane(binary, 70, 20)
+    try:
+        pane.wait_row(1, TOO_SMALL)
+        pane.text("E")  # not for a line nobody can see
+        pane.keys("Enter")
+        time.sleep(0.3)
+        pane.tmux("resize-window", "-t", "s", "-x", "90", "-y", "27")
+        pane.wait_row(4, PRINTER_QUESTION)
+        expect_rows(pane, FIRST_PROMPT_ROW, ["?", ""])
+        grid = pane.cells()
+        expect(grid[26][89][2] == SGR_BLUE, "border not painted after the resize")
+        pane.tmux("resize-window", "-t", "s", "-x", "79", "-y", "27")
+        pane.wait_row(1, TOO_SMALL)
+        pane.tmux("resize-window", "-t", "s", "-x", "80", "-y", "25")
+        pane.wait_row(4, PRINTER_QUESTION)
+        pane.keys("C-c")
+        expect(pane.wait_end() == (0, None), "Ctrl-C did not end the program with status 0")
+    finally:
+        pane.close()
+
+
+def check_no_color_and_sigint(binary, sessions):
+    pane = start_dialog(binary, env={"NO_COLOR": "1"})
+    try:
+        colours = {(fg, bg) for row in pane.cells() for (_, fg, bg) in row}
+        expect(colours == {(None, None)}, "colours with NO_COLOR: %r" % colours)
+        # SIGINT from outside, not the key, while the program waits for one.
+        os.kill(pane.pid, signal.SIGINT)
+        expect(pane.wait_end() == (0, None), "SIGINT did not end the program with status 0")
+        expect(pane.final_rows()[FIRST_PROMPT_ROW - 1:] == ["?", "*Break*"], "no *Break* after the prompt")
+    finally:
+        pane.close()
+
+
+def check_terminate_signals(binary, sessions):
+    for sig in (signal.SIGTERM, signal.SIGHUP):
+        pane = start_dialog(binary)
+        try:
+            os.kill(pane.pid, sig)
+            status, got = pane.wait_end()
+            expect(got == int(sig), "%s: ended with status %r signal %r" % (sig.name, status, got))
+            # Restored first: the last screen is there as plain text.
+            final = pane.final_rows()
+            expect(final == ["", BANNER, "", PRINTER_QUESTION, "", "?"],
+                   "%s: last screen:\n%s" % (sig.name, "\n".join(final)))
+        finally:
+            pane.close()
+
+
+CHECKS = [check_keys_colours_and_break, check_session_like_line_mode, check_small_terminal,
+          check_no_color_and_sigint, check_terminate_signals]
+
+
+def run_as_parent(pid_file, ended_file, binary):
+    """In the pane: runs the program on the pane's terminal and writes how it
+    ended. Ctrl-C reaches the whole foreground group, so this parent ignores
+    it; the program gets the default dispositions back."""
+    signal.signal(signal.SIGINT, signal.SIG_IGN)
+    restore = lambda: signal.signal(signal.SIGINT, signal.SIG_DFL)
+    child = subprocess.Popen([binary], preexec_fn=restore)
+    with open(pid_file + ".tmp", "w") as f:
+        f.write(str(child.pid))
+    os.rename(pid_file + ".tmp", pid_file)
+    code = child.wait()
+    with open(ended_file + ".tmp", "w") as f:
+        f.write("signal %d" % -code if code < 0 else "status %d" % code)
+    os.rename(ended_file + ".tmp", ended_file)
+    return 0
+
+
+def main():
+    if len(sys.argv) == 5 and sys.argv[1] == "--parent":
+        return run_as_parent(*sys.argv[2:])
+    if shutil.which("tmux") is None:
+        print("tmux is not installed: terminal sessions skipped (apt-get install tmux)")
+        return SKIPPED
+    binary, sessions = os.path.abspath(sys.argv[1]), sys.argv[2]
+    failed = 0
+    for check in CHECKS:
+        try:
+            check(binary, sessions)
+            print("ok   %s" % check.__name__)
+        except CheckFailed as failure:
+            failed += 1
+            print("FAIL %s: %s" % (check.__name__, failure))
+    print("%d of %d terminal checks as expected" % (len(CHECKS) - failed, len(CHECKS)))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
