@@ -14,8 +14,23 @@ struct DecimalForm {
   int count = 1;           ///< number of digits in D, 1..16
   int exponent = 0;        ///< magnitude = D (as an integer) * 10^exponent
 
-  /// A single is widened to a double first (exactly).
+  /// A single is widened to a double first (exactly). Exact: a value just
+  /// below a tie of the 17th digit keeps its 16 digits, an exact tie rounds
+  /// up. Raises "Overflow" for an infinity or a NaN, which no stored field
+  /// can hold.
   static DecimalForm of(double value);
+
+  /// True for the zero form (D = "0").
+  bool is_zero() const { return count == 1 && digits[0] == '0'; }
+
+  /// Keeps the first `kept` digits of D (kept >= 0; nothing happens when D
+  /// has no more digits than that): one unit of the last kept place is added
+  /// when the first digit cut off is 5 or more, a carry out of the first digit
+  /// gives "1" one place higher, and trailing zeros are dropped again. With
+  /// kept = 0 the value becomes one unit of the place just above its first
+  /// digit when that digit is 5 or more, else the zero form (whose sign is
+  /// positive: a caller that needs the sign keeps it before).
+  void round_to(int kept);
 };
 
 }  // namespace amortize
