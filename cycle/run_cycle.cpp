@@ -33,28 +33,60 @@ ProgramEnd RunCycle::run() {
 
   // The error trap. The first run-time error after start-up abandons whatever
   // was under way and runs end_program; an error while end_program runs after
-  // a trapped error is not trapped again: the program stops with its text.
-  // A printer that fails during the reset of a normal end is that first
-  // error, and end_program starts over once.
-  bool trapped = false;
-  bool breaking = false;  // a stop request arrived: "*Break*", no end path
+  // a trapped error is not trapped again: the program stops and shows the
+  // error's text. A printer that fails during the reset of a normal end is
+  // that first error, and end_program starts over once.
+  enum class Stage {
+    kRun,             // the dialog and the runs
+    kEnd,             // end_program after the operator's N
+    kEndAfterError,   // end_program after a trapped error
+    kStop,            // an error inside end_program after a trapped error
+    kBreak,           // a stop request: "*Break*", no end path
+  };
+  Stage stage = Stage::kRun;
   std::string reason;
   for (;;) {
     try {
-      if (breaking) {
-        show_break();
-        return ProgramEnd{0, ""};
+      switch (stage) {
+        case Stage::kRun:
+          run_loan_cycle();
+          stage = Stage::kEnd;
+          break;
+        case Stage::kEnd:
+          end_program();
+          return ProgramEnd{0, ""};
+        case Stage::kEndAfterError:
+          end_program();
+          return ProgramEnd{1, reason};
+        case Stage::kStop:
+          show_stop(reason);
+          return ProgramEnd{1, reason};
+        case Stage::kBreak:
+          show_break();
+          return ProgramEnd{0, ""};
       }
-      if (!trapped) run_loan_cycle();
-      end_program();
-      if (trapped) return ProgramEnd{1, reason};
-      return ProgramEnd{0, ""};
     } catch (const StopRequest&) {
-      breaking = true;
+      if (stage == Stage::kStop) return ProgramEnd{1, reason};
+      if (stage == Stage::kBreak) return ProgramEnd{0, ""};
+      stage = Stage::kBreak;
     } catch (const RunTimeError& error) {
-      if (trapped || breaking) return ProgramEnd{1, error.text()};
-      trapped = true;
-      reason = error.text();
+      switch (stage) {
+        case Stage::kRun:
+        case Stage::kEnd:
+          stage = Stage::kEndAfterError;
+          reason = error.text();
+          break;
+        case Stage::kEndAfterError:
+          stage = Stage::kStop;
+          reason = error.text();
+          break;
+        case Stage::kStop:
+          // Not even the error's text could be shown: the reason goes to the
+          // caller alone.
+          return ProgramEnd{1, reason};
+        case Stage::kBreak:
+          return ProgramEnd{1, error.text()};
+      }
     }
   }
 }
@@ -121,6 +153,14 @@ void RunCycle::end_program() {
     channel_.write_printer_sequence(PrinterSequence::kFinalReset);
   channel_.close();
   console_.write_text("PROGRAM ENDED");
+  console_.end_line();
+  console_.flush();
+}
+
+void RunCycle::show_stop(const std::string& text) {
+  clear_stop_request();
+  if (console_.cursor_column() != 1) console_.end_line();
+  console_.write_text(text);
   console_.end_line();
   console_.flush();
 }

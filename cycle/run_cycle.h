@@ -43,6 +43,9 @@ class RunCycle {
   /// The end path: the printer's FinalReset, the channel closed,
   /// "PROGRAM ENDED". Can raise a printer or console fault.
   void end_program();
+  /// The stop after an error inside end_program: the error's text on a row
+  /// of its own.
+  void show_stop(const std::string& text);
   /// The stop request: "*Break*" on a row of its own; no end path.
   void show_break();
 

@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <initializer_list>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "console/test_console.h"
 #include "tests/report/memory_printer.h"
@@ -119,8 +121,10 @@ TEST(RunCycleTest, PrinterFaultInTheReportIsTrappedAndTheResetFailureStopsAtOnce
   EXPECT_EQ(end.exit_status, 1);
   EXPECT_EQ(end.reason, "Out of paper");
   EXPECT_EQ(c.printer.bytes().size(), 100u);
-  // The reset failed too: the program stops without "PROGRAM ENDED".
+  // The reset failed too: the program stops with the error's text, without
+  // "PROGRAM ENDED".
   EXPECT_EQ(c.console.transcript().find("PROGRAM ENDED"), std::string::npos);
+  EXPECT_TRUE(ends_with(c.console.transcript(), "\nOut of paper\n")) << c.console.transcript();
 }
 
 TEST(RunCycleTest, ResetFailureOfANormalEndStartsTheEndPathOverOnce) {
@@ -138,7 +142,42 @@ TEST(RunCycleTest, ResetFailureOfANormalEndStartsTheEndPathOverOnce) {
   ProgramEnd end = c.cycle.run();
   EXPECT_EQ(end.exit_status, 1);
   EXPECT_EQ(end.reason, "Device I/O error");
-  EXPECT_EQ(c.console.transcript().find("PROGRAM ENDED"), std::string::npos);
+  // The second attempt failed as well: no "PROGRAM ENDED", the error's text.
+  EXPECT_TRUE(ends_with(c.console.transcript(), "? N\nDevice I/O error\n")) << c.console.transcript();
+}
+
+// A printer that refuses one hand-over (the first one that holds `byte`) and
+// takes everything after it.
+class RefusesOnce : public PrinterPort {
+ public:
+  RefusesOnce(std::string& bytes, char byte) : bytes_(bytes), byte_(byte) {}
+  void write(std::string_view bytes) override {
+    if (!refused_ && bytes.find(byte_) != std::string_view::npos) {
+      refused_ = true;
+      raise_run_time_error("Device timeout");
+    }
+    bytes_.append(bytes);
+  }
+  void close() override {}
+
+ private:
+  std::string& bytes_;
+  char byte_;
+  bool refused_ = false;
+};
+
+TEST(RunCycleTest, ResetRefusedOnceAtANormalEndIsSentAgainThenProgramEnded) {
+  TestConsole console;
+  std::string printed;
+  // Only the final reset holds ESC l (27 108) with a margin of 0.
+  RunCycle cycle(console, [&printed] { return std::make_unique<RefusesOnce>(printed, '\0'); });
+  type_auto_loan(console, "P");
+  console.type_line("N");
+  ProgramEnd end = cycle.run();
+  EXPECT_EQ(end.exit_status, 1);
+  EXPECT_EQ(end.reason, "Device timeout");
+  EXPECT_TRUE(ends_with(printed, kEpsonReportEnd + kEpsonFinalReset)) << printed;
+  EXPECT_TRUE(ends_with(console.transcript(), "? N\nPROGRAM ENDED\n")) << console.transcript();
 }
 
 TEST(RunCycleTest, FailedPrinterOpenEndsWithoutAReset) {

@@ -7,7 +7,8 @@ Each session in the sessions folder is a set of files sharing one name:
   NAME.printer     optional: the expected printer bytes, in the escaped form
                    of printer_text() below; the printer is a fresh file
   NAME.expect      optional: "status=N" (default 0), "stderr=TEXT" and
-                   "args=ARGUMENTS" lines
+                   "args=ARGUMENTS" lines, and "printer=TARGET" to print to
+                   TARGET instead of a fresh file
 
 Usage: run_sessions.py BINARY SESSIONS_DIR [NAME ...]
 Set UPDATE=1 to print what a failing session produced instead of a diff only.
@@ -35,7 +36,7 @@ def printer_text(data: bytes) -> str:
 
 
 def read_expect(path: pathlib.Path):
-    status, stderr, args = 0, None, []
+    status, stderr, args, target = 0, None, [], None
     if path.exists():
         for line in path.read_text().splitlines():
             key, _, value = line.partition("=")
@@ -45,7 +46,9 @@ def read_expect(path: pathlib.Path):
                 stderr = value
             elif key == "args":
                 args = value.split()
-    return status, stderr, args
+            elif key == "printer":
+                target = value
+    return status, stderr, args, target
 
 
 def show_diff(label, expected, actual):
@@ -59,10 +62,10 @@ def run_session(binary, folder: pathlib.Path, name: str) -> bool:
     answers = (folder / (name + ".answers")).read_bytes()
     expected = (folder / (name + ".transcript")).read_text()
     printer_file = folder / (name + ".printer")
-    status, stderr, args = read_expect(folder / (name + ".expect"))
+    status, stderr, args, target = read_expect(folder / (name + ".expect"))
     with tempfile.TemporaryDirectory() as tmp:
         printer = pathlib.Path(tmp) / "printer"
-        env = dict(os.environ, AMORTIZE_PRINTER=str(printer))
+        env = dict(os.environ, AMORTIZE_PRINTER=target or str(printer))
         env.pop("TERM", None)
         result = subprocess.run([binary] + args, input=answers, capture_output=True, env=env,
                                 timeout=30)
