@@ -35,10 +35,10 @@ HOME = {"HOME","HOME EQUITY","2ND MORTGAGE"}
 
 class Loan:
     def __init__(s, **kw):
-        s.loan_type="HOME"; s.method="S"; s.ty=0; s.tm=0; s.spec=0; s.full="Y"
+        s.loan_type="HOME"; s.method="S"; s.ty=0; s.tm=0; s.specified=0; s.full="Y"
         s.fdy=90; s.M=1; s.days=30; s.P=0; s.rate=0
         for k,v in kw.items(): setattr(s,k,v)
-        s.P = D(F(s.P)); s.rate = S(F(s.rate)); s.spec = D(F(s.spec)); s.days=S(F(s.days))
+        s.P = D(F(s.P)); s.rate = S(F(s.rate)); s.specified = D(F(s.specified)); s.days=S(F(s.days))
         s.IF={}; s.PF={}; s.PR={}; s.YO={}; s.MO={}
         s.events=[]
 
@@ -50,7 +50,7 @@ def payment(L):
     L.fpei = S(rtc(sub(div(mul(rp,L.days),30), mul(L.r,L.P))))
     if L.r == 0:
         L.cp = D(rtc(div(L.P,L.N))); L.mp = L.cp
-    elif L.loan_type in HOME or L.N > 72 or L.spec != 0:
+    elif L.loan_type in HOME or L.N > 72 or L.specified != 0:
         fac = add(1, div(1, sub(powx(add(1,L.r),L.N),1)))
         L.cp = D(rtc(mul(mul(L.r,L.P),fac))); L.mp=L.cp
     else:
@@ -58,7 +58,7 @@ def payment(L):
         A = mul(mul(L.r, add(L.fpei,L.P)), fac)
         L.cp = D(div(floor_(add(add(mul(100,A), div(L.fpei,L.N)), F(1,2))),100)); L.mp=L.cp
         return "addon"
-    if L.spec != 0: L.mp = L.spec
+    if L.specified != 0: L.mp = L.specified
     return "level"
 
 def fill_level(L):

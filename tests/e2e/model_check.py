@@ -53,7 +53,7 @@ def random_loan(rng: random.Random):
             months = 7
         days = rng.choice([30, 30, 1, 15, 29, 31, 45, 60, 90])
     loan = dict(loan_type=loan_type, method=rng.choice(["S", "R"]) if kind != "home" else "S",
-                ty=years, tm=months, spec=0, full="", days=days,
+                ty=years, tm=months, specified=0, full="", days=days,
                 fdy=rng.choice([91, 99, 5, 0, 9, 10, 59, 60, 85]), M=rng.randint(1, 12),
                 P=rng.choice([round(rng.uniform(100, 400000), 2), round(rng.uniform(1, 5000), 2),
                               1000, 25000, 100000, 9999999.99]),
@@ -65,8 +65,8 @@ def random_loan(rng: random.Random):
     answers += ["BORROWER", "STREET", "CITY, STATE", "%d,%d" % (years, months)]
     if kind == "home":
         if rng.random() < 0.25:
-            loan["spec"] = round(rng.uniform(10, 5000), 2)
-            answers += ["Y", repr(loan["spec"])]
+            loan["specified"] = round(rng.uniform(10, 5000), 2)
+            answers += ["Y", repr(loan["specified"])]
         else:
             answers.append("")
         loan["full"] = rng.choice(["", "Y", "Y", "N"])
