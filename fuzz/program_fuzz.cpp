@@ -1,0 +1,229 @@
+// Fuzz target: the whole program over the test console and a printer in
+// memory, from start-up to its end.
+//
+// The input is the operator's typing: one answer per line, at most 60 lines
+// (the console ends the input there with "input ended"). Every byte is a
+// key: characters 32..126, Enter ('\n' or '\r'), Backspace, Escape, Ctrl-C
+// (byte 3, the stop request); bytes 0x81 to 0x85 stand for Left, Right,
+// Home, End and Delete; the editor ignores the rest. A first line "%open",
+// "%close" or "%" and a number N sets a printer fault instead of answering:
+// the open fails ("Device fault"), the close fails ("Device I/O error"), or
+// the printer is out of paper after N bytes ("Out of paper").
+//
+// Properties: run() returns, nothing else escapes; the program ends in one
+// of its ways: the answer N to the closing question and "PROGRAM ENDED"
+// (status 0), "*Break*" after a stop request (status 0), or the error trap
+// with "PROGRAM ENDED" (status 1), or, when the printer fails again inside
+// the end path, the error's text on a row of its own (status 1); the reason
+// is a run-time error that answers can cause or the printer's fault, never a
+// program error; row 25 is never written; no port is left open, the printer
+// is opened only when the report goes to it and, when the end path runs,
+// its last bytes are the printer's final reset.
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "console/line_editor.h"
+#include "console/test_console.h"
+#include "cycle/run_cycle.h"
+#include "engine/run_time_error.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/memory_printer.h"
+
+namespace amortize::fuzz {
+namespace {
+
+using namespace std::string_literals;
+
+constexpr int kMaxLines = 60;
+
+// The run-time errors that answers alone can cause in this version.
+constexpr std::string_view kAnswerErrors[] = {
+    error_text::kInputEnded,
+    error_text::kSubscriptOutOfRange,
+    error_text::kOverflow,
+    error_text::kDivisionByZero,
+    "variable-rate loans (rate 100) are not available in this version",
+    "the change menu is not available in this version",
+};
+
+// The last bytes of a report ended on the printer and of the final reset.
+const std::string kReportEnd = "\x1bO\r\n\x0c";             // ESC O, CR LF, FF
+const std::string kEpsonFinalReset = "\x1bl\x00\x1bP\r\n"s;  // ESC l 0, ESC P, CR LF
+const std::string kProprinterFinalReset = "\x12\x1bX\x01P\r\n"s;  // DC2, ESC X 1 80, CR LF
+
+const std::string kProgramPrinted = "\nPROGRAM PRINTED\n";
+const std::string kClosingQuestion = "\nDO YOU WISH TO MAKE A CHANGE IN THIS LOAN (Y OR N)\n";
+const std::string kAnswerPrompt = "\n? ";
+const std::string kProgramEnded = "PROGRAM ENDED\n";
+const std::string kBreak = "*Break*\n";
+
+bool ends_with(std::string_view text, std::string_view tail) {
+  return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+struct Script {
+  std::vector<int> keys;
+  std::string fault;  // the printer error text the fault gives, or empty
+  bool stop_key = false;
+};
+
+// Sets the printer fault of a "%" line; false when the line is an answer.
+bool printer_fault(std::string_view line, MemoryPrinter& printer, Script& script) {
+  if (line.empty() || line[0] != '%') return false;
+  if (line == "%open") {
+    printer.fail_open(ENODEV);
+    script.fault = error_text::kDeviceFault;
+  } else if (line == "%close") {
+    printer.fail_close(EIO);
+    script.fault = error_text::kDeviceIoError;
+  } else {
+    const std::string digits(line.substr(1, 7));
+    printer.fail_at_byte(static_cast<std::size_t>(std::strtoul(digits.c_str(), nullptr, 10)), ENOSPC);
+    script.fault = error_text::kOutOfPaper;
+  }
+  return true;
+}
+
+Script read_script(std::string_view input, MemoryPrinter& printer) {
+  Script script;
+  const std::size_t first_end = input.find('\n');
+  if (printer_fault(input.substr(0, first_end), printer, script)) {
+    input.remove_prefix(first_end == std::string_view::npos ? input.size() : first_end + 1);
+  }
+  int lines = 0;
+  for (unsigned char c : input) {
+    int key = c;
+    if (c >= 0x81 && c <= 0x85) key = editor_key::kLeft + (c - 0x81);
+    if (c == editor_key::kCtrlC) script.stop_key = true;
+    script.keys.push_back(key);
+    if ((key == editor_key::kLineFeed || key == editor_key::kEnter) && ++lines == kMaxLines) break;
+  }
+  return script;
+}
+
+// The text a typed line gives a one-text question: blanks before it skipped,
+// and either the text between double quotes (the closing one optional, then
+// only blanks) or the line with its trailing blanks cut off.
+bool answers_text(std::string_view line, std::string_view text) {
+  const std::size_t begin = line.find_first_not_of(" \t");
+  if (begin == std::string_view::npos) return text.empty();
+  line.remove_prefix(begin);
+  if (line[0] == '"') {
+    const std::size_t close = line.find('"', 1);
+    if (close == std::string_view::npos) return line.substr(1) == text;
+    return line.substr(1, close - 1) == text &&
+           line.find_first_not_of(" \t", close + 1) == std::string_view::npos;
+  }
+  return line.substr(0, line.find_last_not_of(' ') + 1) == text;
+}
+
+// The transcript ends with the answer N to the closing question (after the
+// report, and maybe after answers it refused), then "PROGRAM ENDED".
+bool ends_by_answer_n(const std::string& t) {
+  if (!ends_with(t, kProgramEnded)) return false;
+  const std::size_t printed = t.rfind(kProgramPrinted);
+  if (printed == std::string::npos || t.find(kClosingQuestion, printed) == std::string::npos) return false;
+  const std::size_t line_end = t.size() - kProgramEnded.size() - 1;
+  const std::size_t prompt = t.rfind(kAnswerPrompt, line_end);
+  if (prompt == std::string::npos || t[line_end] != '\n') return false;
+  // A long answer is echoed over several rows: the line ends of the wrap
+  // are no part of it.
+  std::string line = t.substr(prompt + kAnswerPrompt.size(), line_end - prompt - kAnswerPrompt.size());
+  std::erase(line, '\n');
+  return answers_text(line, "N");
+}
+
+bool answer_error(std::string_view reason) {
+  for (std::string_view text : kAnswerErrors) {
+    if (reason == text) return true;
+  }
+  return false;
+}
+
+void check_program(std::string_view input) {
+  MemoryPrinter printer;
+  const Script script = read_script(input, printer);
+  TestConsole console;
+  console.type_keys(script.keys);
+
+  ProgramEnd end;
+  std::string printer_kind;
+  std::string output_device;
+  {
+    RunCycle cycle(console, printer.opener());
+    const auto escaped = [&](const std::string& what) {
+      fail("run() returns", "input " + quoted(input) + ": " + what + " escaped, transcript " +
+                                quoted(console.transcript()));
+    };
+    try {
+      end = cycle.run();
+    } catch (const RunTimeError& error) {
+      escaped("RunTimeError " + quoted(error.text()));
+    } catch (const StopRequest&) {
+      escaped("StopRequest");
+    } catch (const TerminateRequest&) {
+      escaped("TerminateRequest");
+    } catch (const std::exception& error) {
+      escaped(std::string("exception ") + error.what());
+    } catch (...) {
+      escaped("an unknown exception");
+    }
+    printer_kind = cycle.loan().printer_kind;
+    output_device = cycle.loan().output_device;
+
+    const std::string& t = console.transcript();
+    const auto detail = [&] {
+      return "input " + quoted(input) + "\nstatus " + std::to_string(end.exit_status) + ", reason " +
+             quoted(end.reason) + ", device " + quoted(output_device) + ", printer opens " +
+             std::to_string(printer.opens()) + ", open ports " + std::to_string(printer.open_ports()) +
+             "\nprinter bytes (last 40) " +
+             quoted(printer.bytes().substr(printer.bytes().size() > 40 ? printer.bytes().size() - 40 : 0)) +
+             "\ntranscript (last 300) " + quoted(t.substr(t.size() > 300 ? t.size() - 300 : 0));
+    };
+
+    const bool answered_n = end.exit_status == 0 && end.reason.empty() && ends_by_answer_n(t);
+    const bool stopped = end.exit_status == 0 && end.reason.empty() && ends_with(t, kBreak);
+    const bool trapped = end.exit_status == 1 && ends_with(t, kProgramEnded) &&
+                         (answer_error(end.reason) ||
+                          (!script.fault.empty() && end.reason == script.fault));
+    const bool printer_failed_again = end.exit_status == 1 && !script.fault.empty() &&
+                                      end.reason == script.fault &&
+                                      (ends_with(t, "\n" + end.reason + "\n") || script.stop_key);
+    check(answered_n || stopped || trapped || printer_failed_again,
+          "the program ends by the answer N, a stop request or the error trap", detail);
+
+    check(console.row(25).empty(), "row 25 is never written", detail);
+    check(console.cursor_row() >= 1 && console.cursor_row() <= 24 && console.cursor_column() >= 1 &&
+              console.cursor_column() <= 81,
+          "the cursor stays in the text window", detail);
+
+    check(printer.opens() <= 1, "the printer is opened at most once", detail);
+    check(printer.opens() == 0 || output_device == "LPT1:",
+          "the printer is opened only for a report on it", detail);
+    if (answered_n || trapped) {
+      check(printer.open_ports() == 0, "the end path closes the printer", detail);
+      if (printer.opens() == 1 && script.fault.empty()) {
+        const std::string& reset = printer_kind == "E" ? kEpsonFinalReset : kProprinterFinalReset;
+        check(ends_with(printer.bytes(), answered_n ? kReportEnd + reset : reset),
+              "the printer's last bytes are the final reset", detail);
+      }
+    }
+  }
+  check(printer.open_ports() == 0, "no printer port outlives the program",
+        [&] { return "input " + quoted(input); });
+}
+
+}  // namespace
+}  // namespace amortize::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  amortize::fuzz::check_program(std::string_view(reinterpret_cast<const char*>(data), size));
+  return 0;
+}
