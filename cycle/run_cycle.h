@@ -24,8 +24,9 @@ class RunCycle {
  public:
   RunCycle(Console& console, PrinterOpener open_printer);
 
-  /// Runs the program from start-up to end_program. StopRequest and
-  /// TerminateRequest from the console pass through.
+  /// Runs the program from start-up to end_program, or to "*Break*" after a
+  /// stop request (status 0). TerminateRequest from the console passes
+  /// through.
   ProgramEnd run();
 
   LoanRecord& loan() { return loan_; }

@@ -174,7 +174,7 @@ const std::array<ReportTemplate, 7>& report_templates() {
        {N("##"), L(" "), S(2), L(" "), N("#######,.##"), L("   "), N("#######,.##"), L("   "),
         N("#######,.##"), L("   "), N("#########,.##"), L("   "), N("#########,.##")}},
   }};
-  // The pieces are read off the description of each template by hand; they
+  // The pieces are written out by hand from each template's layout; they
   // must make up its picture, or every later check would be off.
   static const bool pieces_checked = [] {
     for (const ReportTemplate& t : templates) {
