@@ -167,12 +167,12 @@ void RunCycle::show_stop(const std::string& text) {
 
 void RunCycle::show_break() {
   clear_stop_request();
-  // What was written to the printer reaches it; no reset follows.
-  if (channel_.is_open()) channel_.flush();
   if (console_.cursor_column() != 1) console_.end_line();
   console_.write_text("*Break*");
   console_.end_line();
   console_.flush();
+  // What was written to the printer reaches it; no reset follows.
+  if (channel_.is_open()) channel_.flush();
 }
 
 }  // namespace amortize
