@@ -1,5 +1,6 @@
 #include "cycle/run_cycle.h"
 
+#include <string_view>
 #include <utility>
 
 #include "console/signals.h"
@@ -157,7 +158,7 @@ void RunCycle::end_program() {
   console_.flush();
 }
 
-void RunCycle::show_stop(const std::string& text) {
+void RunCycle::show_on_own_row(std::string_view text) {
   clear_stop_request();
   if (console_.cursor_column() != 1) console_.end_line();
   console_.write_text(text);
@@ -165,12 +166,10 @@ void RunCycle::show_stop(const std::string& text) {
   console_.flush();
 }
 
+void RunCycle::show_stop(const std::string& text) { show_on_own_row(text); }
+
 void RunCycle::show_break() {
-  clear_stop_request();
-  if (console_.cursor_column() != 1) console_.end_line();
-  console_.write_text("*Break*");
-  console_.end_line();
-  console_.flush();
+  show_on_own_row("*Break*");
   // What was written to the printer reaches it; no reset follows.
   if (channel_.is_open()) channel_.flush();
 }

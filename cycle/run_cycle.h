@@ -6,6 +6,7 @@
 #define AMORTIZE_CYCLE_RUN_CYCLE_H_
 
 #include <string>
+#include <string_view>
 
 #include "console/console.h"
 #include "engine/loan_record.h"
@@ -44,6 +45,9 @@ class RunCycle {
   /// The end path: the printer's FinalReset, the channel closed,
   /// "PROGRAM ENDED". Can raise a printer or console fault.
   void end_program();
+  /// Writes the text on a row of its own and makes it visible; a pending
+  /// stop request is dropped first.
+  void show_on_own_row(std::string_view text);
   /// The stop after an error inside end_program: the error's text on a row
   /// of its own.
   void show_stop(const std::string& text);

@@ -34,7 +34,7 @@
 #include "cycle/run_cycle.h"
 #include "engine/run_time_error.h"
 #include "fuzz/fuzz_check.h"
-#include "fuzz/memory_printer.h"
+#include "tests/report/recording_printer.h"
 
 namespace amortize::fuzz {
 namespace {
@@ -42,6 +42,15 @@ namespace {
 using namespace std::string_literals;
 
 constexpr int kMaxLines = 60;
+
+// A byte written to a closed printer port breaks a property.
+class MemoryPrinter : public RecordingPrinter {
+ public:
+  MemoryPrinter()
+      : RecordingPrinter([](std::string_view bytes) {
+          check(false, "no byte goes to a closed printer port", [&] { return quoted(bytes); });
+        }) {}
+};
 
 // The run-time errors that answers alone can cause in this version.
 constexpr std::string_view kAnswerErrors[] = {

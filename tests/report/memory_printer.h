@@ -1,125 +1,27 @@
-// Test doubles for the report tests: a printer in memory that records every
-// byte handed to it, fails on demand at a chosen byte with the printer error
-// of a system error number, and counts opens, hand-overs and closes; and a
-// rig of a report channel over a test console and such a printer.
-//
-// The MemoryPrinter belongs to the test and outlives every port the channel
-// opens and drops, so what it recorded can be read after the channel closed.
+// Test doubles for the report tests: the recording printer as a MemoryPrinter
+// that fails the running test when bytes reach a closed port, and a rig of a
+// report channel over a test console and such a printer.
 #ifndef AMORTIZE_TESTS_REPORT_MEMORY_PRINTER_H_
 #define AMORTIZE_TESTS_REPORT_MEMORY_PRINTER_H_
 
 #include <gtest/gtest.h>
 
-#include <cstddef>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "console/test_console.h"
 #include "engine/loan_record.h"
-#include "engine/run_time_error.h"
-#include "report/printer_port.h"
 #include "report/report_channel.h"
+#include "tests/report/recording_printer.h"
 
 namespace amortize {
 
-class MemoryPrinter {
+class MemoryPrinter : public RecordingPrinter {
  public:
-  MemoryPrinter() = default;
-  MemoryPrinter(const MemoryPrinter&) = delete;
-  MemoryPrinter& operator=(const MemoryPrinter&) = delete;
-
-  /// Every byte handed over, through all the ports opened, in order.
-  const std::string& bytes() const { return bytes_; }
-  /// The bytes of each write call, in order (a refused write keeps the part
-  /// that was accepted).
-  const std::vector<std::string>& writes() const { return writes_; }
-  /// Ports opened, closes called on them (a second close of a port counts
-  /// too), and ports open right now (opened, neither closed nor dropped).
-  int opens() const { return opens_; }
-  int closes() const { return closes_; }
-  int open_ports() const { return open_ports_; }
-
-  /// From now on the printer accepts bytes only until bytes() holds `n` of
-  /// them; a write reaching past that keeps the bytes before and raises the
-  /// printer error of `error_number` (ENOSPC "Out of paper", EIO "Device I/O
-  /// error", ETIMEDOUT "Device timeout", others "Device fault"). Every later
-  /// write fails the same way until recover().
-  void fail_at_byte(std::size_t n, int error_number) {
-    fail_at_ = n;
-    write_error_ = error_number;
-  }
-  /// The next opens raise the printer error of `error_number`.
-  void fail_open(int error_number) { open_error_ = error_number; }
-  /// The next closes raise the printer error of `error_number` (the port is
-  /// closed all the same, as a spooler's exit status arrives after the end).
-  void fail_close(int error_number) { close_error_ = error_number; }
-  /// Ends every fault set above.
-  void recover() {
-    write_error_ = 0;
-    open_error_ = 0;
-    close_error_ = 0;
-  }
-
-  /// The opener to give a ReportChannel.
-  PrinterOpener opener() {
-    return [this]() -> std::unique_ptr<PrinterPort> {
-      if (open_error_ != 0) raise_run_time_error(printer_error_text(open_error_));
-      ++opens_;
-      ++open_ports_;
-      return std::make_unique<Port>(*this);
-    };
-  }
-
- private:
-  class Port : public PrinterPort {
-   public:
-    explicit Port(MemoryPrinter& printer) : printer_(printer) {}
-    ~Port() override {
-      if (!closed_) --printer_.open_ports_;
-    }
-
-    void write(std::string_view bytes) override {
-      if (closed_) {
-        ADD_FAILURE() << "bytes written to a closed printer port";
-        return;
-      }
-      printer_.accept(bytes);
-    }
-
-    void close() override {
-      ++printer_.closes_;
-      if (closed_) return;
-      closed_ = true;
-      --printer_.open_ports_;
-      if (printer_.close_error_ != 0)
-        raise_run_time_error(printer_error_text(printer_.close_error_));
-    }
-
-   private:
-    MemoryPrinter& printer_;
-    bool closed_ = false;
-  };
-
-  void accept(std::string_view bytes) {
-    std::size_t room = bytes.size();
-    if (write_error_ != 0) room = bytes_.size() < fail_at_ ? fail_at_ - bytes_.size() : 0;
-    if (room > bytes.size()) room = bytes.size();
-    bytes_.append(bytes.substr(0, room));
-    writes_.emplace_back(bytes.substr(0, room));
-    if (room < bytes.size()) raise_run_time_error(printer_error_text(write_error_));
-  }
-
-  std::string bytes_;
-  std::vector<std::string> writes_;
-  int opens_ = 0;
-  int closes_ = 0;
-  int open_ports_ = 0;
-  std::size_t fail_at_ = 0;
-  int write_error_ = 0;
-  int open_error_ = 0;
-  int close_error_ = 0;
+  MemoryPrinter()
+      : RecordingPrinter([](std::string_view bytes) {
+          ADD_FAILURE() << "bytes written to a closed printer port: " << testing::PrintToString(std::string(bytes));
+        }) {}
 };
 
 /// A report channel over a test console and a memory printer, with the loan
