@@ -7,9 +7,9 @@
 #include <random>
 #include <vector>
 
-#include "console/format_template.h"
-#include "console/number_text.h"
-#include "console/output_stream.h"
+#include "text/format_template.h"
+#include "text/number_text.h"
+#include "text/output_stream.h"
 
 namespace amortize {
 namespace {

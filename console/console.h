@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "console/line_editor.h"
-#include "console/output_stream.h"
+#include "text/output_stream.h"
 #include "console/screen_model.h"
 
 namespace amortize {

@@ -28,12 +28,12 @@
 #include <string_view>
 #include <vector>
 
-#include "console/format_template.h"
-#include "console/number_text.h"
+#include "text/format_template.h"
+#include "text/number_text.h"
 #include "engine/run_time_error.h"
 #include "fuzz/exact_decimal.h"
 #include "fuzz/fuzz_check.h"
-#include "tests/console/string_stream.h"
+#include "tests/support/string_stream.h"
 
 namespace amortize::fuzz {
 namespace {

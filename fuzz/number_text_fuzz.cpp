@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/decimal_form.h"
-#include "console/number_text.h"
+#include "text/decimal_form.h"
+#include "text/number_text.h"
 #include "fuzz/exact_decimal.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"

@@ -30,11 +30,11 @@
 
 #include "console/console.h"
 #include "console/line_editor.h"
-#include "console/test_console.h"
+#include "tests/support/test_console.h"
 #include "cycle/run_cycle.h"
 #include "engine/run_time_error.h"
 #include "fuzz/fuzz_check.h"
-#include "tests/report/recording_printer.h"
+#include "tests/support/recording_printer.h"
 
 namespace amortize::fuzz {
 namespace {

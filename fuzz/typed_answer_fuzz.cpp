@@ -25,7 +25,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/number_text.h"
+#include "text/number_text.h"
 #include "console/typed_answer.h"
 #include "fuzz/exact_decimal.h"
 #include "fuzz/fuzz_check.h"

@@ -1,8 +1,8 @@
 // The closing section after the final row of the schedule.
 #include <string_view>
 
-#include "console/format_template.h"
-#include "console/number_text.h"
+#include "text/format_template.h"
+#include "text/number_text.h"
 #include "report/report_writer.h"
 
 namespace amortize {

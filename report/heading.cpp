@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string_view>
 
-#include "console/format_template.h"
-#include "console/number_text.h"
+#include "text/format_template.h"
+#include "text/number_text.h"
 #include "report/report_writer.h"
 
 namespace amortize {

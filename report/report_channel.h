@@ -8,7 +8,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/output_stream.h"
+#include "text/output_stream.h"
 #include "engine/loan_record.h"
 #include "report/printer_port.h"
 #include "report/printer_sequences.h"

@@ -2,8 +2,8 @@
 // block after each closed calendar year.
 #include <string_view>
 
-#include "console/format_template.h"
-#include "console/number_text.h"
+#include "text/format_template.h"
+#include "text/number_text.h"
 #include "report/report_writer.h"
 
 namespace amortize {

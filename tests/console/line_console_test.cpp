@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "console/signals.h"
-#include "console/test_console.h"
+#include "tests/support/test_console.h"
 #include "console/typed_answer.h"
 #include "engine/run_time_error.h"
 

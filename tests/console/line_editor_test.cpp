@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/test_console.h"
+#include "tests/support/test_console.h"
 #include "console/typed_answer.h"
 #include "engine/run_time_error.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/test_console.h"
+#include "tests/support/test_console.h"
 
 namespace amortize {
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "console/test_console.h"
+#include "tests/support/test_console.h"
 #include "engine/loan_record.h"
 #include "engine/run_time_error.h"
 #include "report/report_channel.h"
-#include "tests/report/memory_printer.h"
+#include "tests/support/memory_printer.h"
 
 namespace amortize {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/test_console.h"
-#include "tests/report/memory_printer.h"
+#include "tests/support/test_console.h"
+#include "tests/support/memory_printer.h"
 
 namespace amortize {
 namespace {

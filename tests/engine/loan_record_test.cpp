@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "tests/engine/schedule_checks.h"
+#include "tests/support/schedule_checks.h"
 
 namespace amortize {
 namespace {

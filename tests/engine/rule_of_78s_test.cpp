@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/schedule.h"
-#include "tests/engine/recording_sink.h"
-#include "tests/engine/schedule_checks.h"
+#include "tests/support/recording_sink.h"
+#include "tests/support/schedule_checks.h"
 
 namespace amortize {
 namespace {

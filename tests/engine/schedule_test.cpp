@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "tests/engine/recording_sink.h"
-#include "tests/engine/schedule_checks.h"
+#include "tests/support/recording_sink.h"
+#include "tests/support/schedule_checks.h"
 
 namespace amortize {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "report/report_writer.h"
-#include "tests/report/report_fixture.h"
+#include "tests/support/report_fixture.h"
 
 namespace amortize {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "engine/run_time_error.h"
-#include "tests/report/memory_printer.h"
+#include "tests/support/memory_printer.h"
 
 namespace amortize {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/output_stream.h"
+#include "text/output_stream.h"
 
 namespace amortize {
 

@@ -1,8 +1,8 @@
 // The decimal form of a single or a double: the exact decimal expansion of
 // the value rounded to 16 significant digits, half up (away from zero), with
 // trailing zeros dropped. The starting point of every number text.
-#ifndef AMORTIZE_CONSOLE_DECIMAL_FORM_H_
-#define AMORTIZE_CONSOLE_DECIMAL_FORM_H_
+#ifndef AMORTIZE_TEXT_DECIMAL_FORM_H_
+#define AMORTIZE_TEXT_DECIMAL_FORM_H_
 
 namespace amortize {
 
@@ -35,4 +35,4 @@ struct DecimalForm {
 
 }  // namespace amortize
 
-#endif  // AMORTIZE_CONSOLE_DECIMAL_FORM_H_
+#endif  // AMORTIZE_TEXT_DECIMAL_FORM_H_

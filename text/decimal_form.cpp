@@ -1,4 +1,4 @@
-#include "console/decimal_form.h"
+#include "text/decimal_form.h"
 
 #include <cmath>
 #include <cstdio>

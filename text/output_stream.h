@@ -1,8 +1,8 @@
 // A destination of text with a column and a width: the screen and the report
 // channel. The placement rules of items (line fit, tabs, templates) work on
 // this interface only.
-#ifndef AMORTIZE_CONSOLE_OUTPUT_STREAM_H_
-#define AMORTIZE_CONSOLE_OUTPUT_STREAM_H_
+#ifndef AMORTIZE_TEXT_OUTPUT_STREAM_H_
+#define AMORTIZE_TEXT_OUTPUT_STREAM_H_
 
 #include <string_view>
 
@@ -30,4 +30,4 @@ class OutputStream {
 
 }  // namespace amortize
 
-#endif  // AMORTIZE_CONSOLE_OUTPUT_STREAM_H_
+#endif  // AMORTIZE_TEXT_OUTPUT_STREAM_H_

@@ -2,8 +2,8 @@
 // is kept both in the screen model and as a transcript with exactly the
 // rules of line mode ("\f" for a clear, "\n" for a line end, the typed line
 // echoed).
-#ifndef AMORTIZE_CONSOLE_TEST_CONSOLE_H_
-#define AMORTIZE_CONSOLE_TEST_CONSOLE_H_
+#ifndef AMORTIZE_TESTS_SUPPORT_TEST_CONSOLE_H_
+#define AMORTIZE_TESTS_SUPPORT_TEST_CONSOLE_H_
 
 #include <deque>
 #include <initializer_list>
@@ -52,4 +52,4 @@ class TestConsole : public Console {
 
 }  // namespace amortize
 
-#endif  // AMORTIZE_CONSOLE_TEST_CONSOLE_H_
+#endif  // AMORTIZE_TESTS_SUPPORT_TEST_CONSOLE_H_

@@ -1,13 +1,13 @@
 // An OutputStream in memory for tests: records every character written and
 // each line end as "\n". Width 80; there is no device wrap, so the column is
 // simply the count of characters since the last line end.
-#ifndef AMORTIZE_TESTS_CONSOLE_STRING_STREAM_H_
-#define AMORTIZE_TESTS_CONSOLE_STRING_STREAM_H_
+#ifndef AMORTIZE_TESTS_SUPPORT_STRING_STREAM_H_
+#define AMORTIZE_TESTS_SUPPORT_STRING_STREAM_H_
 
 #include <string>
 #include <string_view>
 
-#include "console/output_stream.h"
+#include "text/output_stream.h"
 
 namespace amortize {
 
@@ -33,4 +33,4 @@ class StringStream : public OutputStream {
 
 }  // namespace amortize
 
-#endif  // AMORTIZE_TESTS_CONSOLE_STRING_STREAM_H_
+#endif  // AMORTIZE_TESTS_SUPPORT_STRING_STREAM_H_

@@ -1,6 +1,6 @@
 // The 16-digit decimal form, the plain number texts and the placement of
 // plain items on a line.
-#include "console/number_text.h"
+#include "text/number_text.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <limits>
 #include <string>
 
-#include "console/decimal_form.h"
+#include "text/decimal_form.h"
 #include "engine/run_time_error.h"
-#include "tests/console/string_stream.h"
+#include "tests/support/string_stream.h"
 
 namespace amortize {
 namespace {

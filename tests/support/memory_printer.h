@@ -1,18 +1,18 @@
 // Test doubles for the report tests: the recording printer as a MemoryPrinter
 // that fails the running test when bytes reach a closed port, and a rig of a
 // report channel over a test console and such a printer.
-#ifndef AMORTIZE_TESTS_REPORT_MEMORY_PRINTER_H_
-#define AMORTIZE_TESTS_REPORT_MEMORY_PRINTER_H_
+#ifndef AMORTIZE_TESTS_SUPPORT_MEMORY_PRINTER_H_
+#define AMORTIZE_TESTS_SUPPORT_MEMORY_PRINTER_H_
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
-#include "console/test_console.h"
+#include "tests/support/test_console.h"
 #include "engine/loan_record.h"
 #include "report/report_channel.h"
-#include "tests/report/recording_printer.h"
+#include "tests/support/recording_printer.h"
 
 namespace amortize {
 
@@ -48,4 +48,4 @@ struct ReportRig {
 
 }  // namespace amortize
 
-#endif  // AMORTIZE_TESTS_REPORT_MEMORY_PRINTER_H_
+#endif  // AMORTIZE_TESTS_SUPPORT_MEMORY_PRINTER_H_

@@ -1,6 +1,6 @@
 // Picture templates: numeric and string fields, literals, the walk through the
 // template, the "%" overflow forms and the template errors.
-#include "console/format_template.h"
+#include "text/format_template.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "engine/run_time_error.h"
-#include "tests/console/string_stream.h"
+#include "tests/support/string_stream.h"
 
 namespace amortize {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/test_console.h"
+#include "tests/support/test_console.h"
 
 #include "console/line_editor.h"
 #include "engine/run_time_error.h"

@@ -3,14 +3,14 @@
 // A number keeps its kind up to the writer: a single is written with at most
 // 7 significant digits, a double with at most 16, both starting from the
 // DecimalForm (16 significant digits, half up).
-#ifndef AMORTIZE_CONSOLE_NUMBER_TEXT_H_
-#define AMORTIZE_CONSOLE_NUMBER_TEXT_H_
+#ifndef AMORTIZE_TEXT_NUMBER_TEXT_H_
+#define AMORTIZE_TEXT_NUMBER_TEXT_H_
 
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
 
-#include "console/output_stream.h"
+#include "text/output_stream.h"
 
 namespace amortize {
 
@@ -85,4 +85,4 @@ void write_plain_statement(OutputStream& out, std::initializer_list<Item> items,
 
 }  // namespace amortize
 
-#endif  // AMORTIZE_CONSOLE_NUMBER_TEXT_H_
+#endif  // AMORTIZE_TEXT_NUMBER_TEXT_H_

@@ -1,8 +1,8 @@
-#include "console/number_text.h"
+#include "text/number_text.h"
 
 #include <cstdlib>
 
-#include "console/decimal_form.h"
+#include "text/decimal_form.h"
 
 namespace amortize {
 namespace {

@@ -10,15 +10,15 @@
 //   string field   '\', any number of blanks, '\'; width = blanks + 2.
 //   literal        every other character, also a ',' or '.' not part of a
 //                  numeric field and a '\' not closed after blanks only.
-#ifndef AMORTIZE_CONSOLE_FORMAT_TEMPLATE_H_
-#define AMORTIZE_CONSOLE_FORMAT_TEMPLATE_H_
+#ifndef AMORTIZE_TEXT_FORMAT_TEMPLATE_H_
+#define AMORTIZE_TEXT_FORMAT_TEMPLATE_H_
 
 #include <cstddef>
 #include <initializer_list>
 #include <string_view>
 
-#include "console/number_text.h"
-#include "console/output_stream.h"
+#include "text/number_text.h"
+#include "text/output_stream.h"
 
 namespace amortize {
 
@@ -85,4 +85,4 @@ void write_templated_statement(OutputStream& out, std::string_view picture,
 
 }  // namespace amortize
 
-#endif  // AMORTIZE_CONSOLE_FORMAT_TEMPLATE_H_
+#endif  // AMORTIZE_TEXT_FORMAT_TEMPLATE_H_

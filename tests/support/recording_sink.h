@@ -1,6 +1,6 @@
 // A ScheduleSink that records what the walk hands over, in order.
-#ifndef AMORTIZE_TESTS_ENGINE_RECORDING_SINK_H_
-#define AMORTIZE_TESTS_ENGINE_RECORDING_SINK_H_
+#ifndef AMORTIZE_TESTS_SUPPORT_RECORDING_SINK_H_
+#define AMORTIZE_TESTS_SUPPORT_RECORDING_SINK_H_
 
 #include <gtest/gtest.h>
 
@@ -86,4 +86,4 @@ class RecordingSink : public ScheduleSink {
 
 }  // namespace amortize
 
-#endif  // AMORTIZE_TESTS_ENGINE_RECORDING_SINK_H_
+#endif  // AMORTIZE_TESTS_SUPPORT_RECORDING_SINK_H_

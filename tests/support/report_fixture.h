@@ -1,7 +1,7 @@
 // Helpers of the report writer's tests: transcript lines, and a report
 // channel open on the test console's screen.
-#ifndef AMORTIZE_TESTS_REPORT_REPORT_FIXTURE_H_
-#define AMORTIZE_TESTS_REPORT_REPORT_FIXTURE_H_
+#ifndef AMORTIZE_TESTS_SUPPORT_REPORT_FIXTURE_H_
+#define AMORTIZE_TESTS_SUPPORT_REPORT_FIXTURE_H_
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "console/test_console.h"
+#include "tests/support/test_console.h"
 #include "engine/loan_record.h"
 #include "report/report_channel.h"
-#include "tests/report/memory_printer.h"
+#include "tests/support/memory_printer.h"
 
 namespace amortize {
 
@@ -72,4 +72,4 @@ class ReportOnScreen : public ::testing::Test {
 
 }  // namespace amortize
 
-#endif  // AMORTIZE_TESTS_REPORT_REPORT_FIXTURE_H_
+#endif  // AMORTIZE_TESTS_SUPPORT_REPORT_FIXTURE_H_

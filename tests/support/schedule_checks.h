@@ -1,7 +1,7 @@
 // Test helpers of the engine: the text of a raised run-time error, and the
 // properties every completed schedule has, as one assertion.
-#ifndef AMORTIZE_TESTS_ENGINE_SCHEDULE_CHECKS_H_
-#define AMORTIZE_TESTS_ENGINE_SCHEDULE_CHECKS_H_
+#ifndef AMORTIZE_TESTS_SUPPORT_SCHEDULE_CHECKS_H_
+#define AMORTIZE_TESTS_SUPPORT_SCHEDULE_CHECKS_H_
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "engine/loan_record.h"
 #include "engine/run_time_error.h"
-#include "tests/engine/recording_sink.h"
+#include "tests/support/recording_sink.h"
 
 namespace amortize {
 
@@ -123,4 +123,4 @@ inline ::testing::AssertionResult is_completed_schedule(const LoanRecord& loan,
 
 }  // namespace amortize
 
-#endif  // AMORTIZE_TESTS_ENGINE_SCHEDULE_CHECKS_H_
+#endif  // AMORTIZE_TESTS_SUPPORT_SCHEDULE_CHECKS_H_

@@ -5,8 +5,8 @@
 //
 // The printer belongs to the test and outlives every port the channel opens
 // and drops, so what it recorded can be read after the channel closed.
-#ifndef AMORTIZE_TESTS_REPORT_RECORDING_PRINTER_H_
-#define AMORTIZE_TESTS_REPORT_RECORDING_PRINTER_H_
+#ifndef AMORTIZE_TESTS_SUPPORT_RECORDING_PRINTER_H_
+#define AMORTIZE_TESTS_SUPPORT_RECORDING_PRINTER_H_
 
 #include <cstddef>
 #include <functional>
@@ -125,4 +125,4 @@ class RecordingPrinter {
 
 }  // namespace amortize
 
-#endif  // AMORTIZE_TESTS_REPORT_RECORDING_PRINTER_H_
+#endif  // AMORTIZE_TESTS_SUPPORT_RECORDING_PRINTER_H_

@@ -1,8 +1,8 @@
-#include "console/format_template.h"
+#include "text/format_template.h"
 
 #include <cstdlib>
 
-#include "console/decimal_form.h"
+#include "text/decimal_form.h"
 #include "engine/run_time_error.h"
 
 namespace amortize {
