@@ -180,11 +180,7 @@ void ask_first_due_date(LoanRecord& loan, Console& console) {
 }
 
 void ask_first_period_days(LoanRecord& loan, Console& console) {
-  const long double twelve = 12;
-  const long double term_months =
-      static_cast<long double>(loan.term_years) * twelve +
-      static_cast<long double>(loan.term_extra_months);
-  write_line(console, term_months == 0 ? kLoanDaysQuestion : kFirstPeriodDaysQuestion);
+  write_line(console, term_in_months(loan) == kZeroSingle ? kLoanDaysQuestion : kFirstPeriodDaysQuestion);
   empty_line(console);
   loan.first_period_days = ask_single(console);
   empty_line(console);

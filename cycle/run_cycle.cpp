@@ -107,8 +107,7 @@ void RunCycle::run_loan_cycle() {
 
 RunCycle::Next RunCycle::begin_run() {
   console_.check_stop();
-  const long double twelve = 12.0f;
-  loan_.term_months = to_single(loan_.term_years * twelve + loan_.term_extra_months);
+  loan_.term_months = to_single(term_in_months(loan_));
   loan_.start_term_years = loan_.term_years;
   loan_.rate_change_count = 0;
   if (loan_.rate_percent == 100.0f) {

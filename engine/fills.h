@@ -14,15 +14,16 @@
 
 namespace amortize {
 
-/// A stored single or double as an operand of an extended expression. The
-/// widening is exact; spelling it out keeps every operand visibly extended.
-constexpr long double wide(float value) { return static_cast<long double>(value); }
-constexpr long double wide(double value) { return static_cast<long double>(value); }
+/// last_month_index from the current term_years, so an extension counts.
+inline float last_month_of_term(const LoanRecord& loan) {
+  return to_single(term_in_months(loan) + wide(loan.first_due_month) - kOneSingle);
+}
 
-// Constants of the figuring at the precision the figures give them.
-inline constexpr long double kOneSingle = wide(1.0f);
-inline constexpr long double kTwelveSingle = wide(12.0f);
-inline constexpr long double kThirtyDouble = wide(30.0);
+/// The next month of a fill or of the walk: the loops count k in the single
+/// current_month, as the report reads it.
+inline void advance_month(LoanRecord& loan) {
+  loan.current_month = to_single(wide(loan.current_month) + kOneSingle);
+}
 
 /// The level (simple-interest) fill: last_month_index, then for every month k
 /// from first_due_month to last_month_index the interest brought to cents on

@@ -1,26 +1,19 @@
 // The one loan in memory: every answer of the dialogs, every derived and
 // working value, and the fixed-size tables of the schedule and the rate
 // changes. Created zero-filled at start-up, shared by the whole program and
-// never cleared between runs.
-//
-// Precision: a `float` field is a single (binary32), a `double` field a double
-// (binary64). Every expression is evaluated in `long double` (x87 extended,
-// 64-bit significand) and rounded to the receiving field by the store helpers
-// below; later reads see the stored value.
+// never cleared between runs. Its float fields are singles and its double
+// fields doubles, figured as engine/arithmetic.h describes.
 #ifndef AMORTIZE_ENGINE_LOAN_RECORD_H_
 #define AMORTIZE_ENGINE_LOAN_RECORD_H_
 
 #include <array>
-#include <cfloat>
 #include <cstddef>
 #include <string>
 
+#include "engine/arithmetic.h"
 #include "engine/run_time_error.h"
 
 namespace amortize {
-
-static_assert(LDBL_MANT_DIG == 64,
-              "the figures need x87 extended precision (64-bit significand)");
 
 /// Rounds an index expression to the nearest whole number, ties to even.
 /// Raises "Subscript out of range" when the value is not finite or lies
@@ -138,22 +131,9 @@ struct LoanRecord {
 /// True when loan_type is exactly "HOME", "HOME EQUITY" or "2ND MORTGAGE".
 bool is_home_loan(const LoanRecord& loan);
 
-/// floor(x * 100 + 0.5) / 100 in extended precision (100 and 0.5 double
-/// constants): exact half cents round up, also for negative values
-/// (0.125 -> 0.13, -0.125 -> -0.12).
-long double round_to_cents(long double x);
-
-/// A two-digit year as a four-digit one: y + 1900 from 60 up, else y + 2000.
-long double full_year(long double y);
-
-/// Stores an extended result into a single or a double field. Raises
-/// "Overflow" when the result is not finite or out of the field's range.
-float to_single(long double value);
-double to_double(long double value);
-
-/// The quotient a / b in extended precision; raises "Division by zero" when
-/// b is 0.
-long double divide(long double a, long double b);
+/// The term in months from its current parts, term_years * 12 +
+/// term_extra_months, unrounded; compute_payment stores it in term_months.
+long double term_in_months(const LoanRecord& loan);
 
 }  // namespace amortize
 

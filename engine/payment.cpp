@@ -6,15 +6,8 @@
 namespace amortize {
 namespace {
 
-// Single constants of the payment computation.
-constexpr long double kSixSingle = wide(6.0f);
 constexpr long double kTwelveHundredSingle = wide(1200.0f);
 constexpr long double kSeventyTwoSingle = wide(72.0f);
-constexpr long double kZeroSingle = wide(0.0f);
-// Double constants of the payment computation.
-constexpr long double kHundredDouble = wide(100.0);
-constexpr long double kHalfDouble = wide(0.5);
-constexpr long double kZeroDouble = wide(0.0);
 
 // 1 + 1 / ((1 + r)^n - 1), the annuity factor shared by the level and the
 // add-on payment. A rate so small that the power comes to exactly 1 leaves a
@@ -29,8 +22,7 @@ long double annuity_factor(float monthly_rate, float term_months) {
 
 PaymentPath compute_payment(LoanRecord& loan) {
   // The heading may have replaced term_extra_months since the run started.
-  loan.term_months =
-      to_single(wide(loan.term_years) * kTwelveSingle + wide(loan.term_extra_months));
+  loan.term_months = to_single(term_in_months(loan));
   // The single-payment test comes before every other, whatever the rate or type.
   if (wide(loan.term_months) <= kSixSingle) return PaymentPath::kSinglePayment;
 

@@ -33,9 +33,8 @@ void write_rate_change(LoanRecord& loan, ReportChannel& channel, long double j) 
   write_templated_statement(channel, loan.year_total_template,
                             {changes.interest_adjustment[j]});
 
-  const long double before_change = static_cast<long double>(changes.effective_month[j]) - 1.0L;
-  const double balance = to_double(static_cast<long double>(loan.principal) -
-                                   static_cast<long double>(loan.tables.principal_repaid[before_change]));
+  const long double before_change = wide(changes.effective_month[j]) - kOneSingle;
+  const double balance = to_double(wide(loan.principal) - wide(loan.tables.principal_repaid[before_change]));
   write_plain_statement(channel, {"NEW LOAN BALANCE EFFECTIVE", change_month, "/", year, "  = $"},
                         false);
   write_templated_statement(channel, loan.year_total_template, {balance});
@@ -50,16 +49,14 @@ void write_closing_lines(LoanRecord& loan, ReportChannel& channel) {
   write_plain_statement(channel, {"TOTAL INTEREST FOR", loan.tables.year_of[final_month], "IS $"},
                         false);
   write_templated_statement(channel, loan.year_total_template, {loan.year_interest});
-  loan.total_interest = to_double(static_cast<long double>(loan.total_interest) +
-                                  static_cast<long double>(loan.year_interest));
+  loan.total_interest = to_double(wide(loan.total_interest) + wide(loan.year_interest));
 
   empty_lines(channel, 2);
   write_plain_statement(channel, {"TOTAL INTEREST PAID IN LIFE OF LOAN = $"}, false);
   write_templated_statement(channel, loan.life_total_template, {loan.total_interest});
 
   empty_lines(channel, 2);
-  const double total_of_payments = to_double(static_cast<long double>(loan.total_interest) +
-                                             static_cast<long double>(loan.principal));
+  const double total_of_payments = to_double(wide(loan.total_interest) + wide(loan.principal));
   write_plain_statement(channel, {"TOTAL OF PAYMENTS IN LIFE OF LOAN   = $"}, false);
   write_templated_statement(channel, loan.life_total_template, {total_of_payments});
 
@@ -71,10 +68,9 @@ void write_closing_lines(LoanRecord& loan, ReportChannel& channel) {
   // A single-payment loan (a term of at most six months) sits at month index
   // 1 whatever its due month and is never extended, so the comparison with
   // the term says nothing about it.
-  if (static_cast<long double>(loan.term_months) <= 6.0L) return;
+  if (wide(loan.term_months) <= kSixSingle) return;
   const long double extension =
-      final_month - (static_cast<long double>(loan.first_due_month) - 1.0L +
-                     static_cast<long double>(loan.term_months));
+      final_month - (wide(loan.first_due_month) - kOneSingle + wide(loan.term_months));
   if (extension > 0) {
     write_plain_statement(channel, {"LOAN EXTENDED BY", to_single(extension), "MONTHS"});
   }

@@ -61,19 +61,14 @@ void write_principal_line(LoanRecord& loan, ReportChannel& channel) {
   loan.life_total_template = kLifeTotalTemplate;
   loan.rate_line_template = kRateLineTemplate;
   loan.rate_line_template_text_year = kRateLineTemplateTextYear;
-  const std::string& picture = static_cast<long double>(loan.principal) < kWidePrincipal
+  const std::string& picture = wide(loan.principal) < kWidePrincipal
                                    ? loan.year_total_template
                                    : loan.life_total_template;
   write_templated_statement(channel, picture, {loan.principal});
 }
 
-long double term_in_months(const LoanRecord& loan) {
-  return static_cast<long double>(loan.term_years) * 12.0L +
-         static_cast<long double>(loan.term_extra_months);
-}
-
 void write_term_line(LoanRecord& loan, ReportChannel& channel) {
-  if (term_in_months(loan) <= 6.0L) {
+  if (term_in_months(loan) <= kSixSingle) {
     // Figured as a single-payment loan of first_period_days days.
     loan.term_extra_months = 0;
     write_plain_statement(channel, {"TERM OF LOAN IS", loan.first_period_days, "DAYS"});
@@ -91,15 +86,15 @@ void write_first_payment_numeric_year(LoanRecord& loan, ReportChannel& channel) 
   if (loan.fixed_rate_flag == 0) {
     if (loan.first_due_month == 1) {
       loan.first_due_month = 13;
-      loan.first_due_year = to_single(static_cast<long double>(loan.first_due_year) - 1.0L);
+      loan.first_due_year = to_single(wide(loan.first_due_year) - kOneSingle);
     }
-    const float month_before = to_single(static_cast<long double>(loan.first_due_month) - 1.0L);
+    const float month_before = to_single(wide(loan.first_due_month) - kOneSingle);
     write_templated_statement(channel, loan.rate_line_template,
                               {"INITIAL INTEREST IS", loan.rate_percent, "% EFFECTIVE",
                                month_before, "/", loan.first_due_year});
     if (loan.first_due_month == 13) {
       loan.first_due_month = 1;
-      loan.first_due_year = to_single(static_cast<long double>(loan.first_due_year) + 1.0L);
+      loan.first_due_year = to_single(wide(loan.first_due_year) + kOneSingle);
     }
   }
   write_plain_statement(channel,
@@ -112,7 +107,7 @@ void write_first_payment_text_year(LoanRecord& loan, ReportChannel& channel) {
     loan.short_year = loan.first_due_year;
     if (loan.first_due_month == 1) {
       loan.first_due_month = 13;
-      loan.short_year = to_single(static_cast<long double>(loan.short_year) - 1.0L);
+      loan.short_year = to_single(wide(loan.short_year) - kOneSingle);
       make_short_year_text(loan);
       if (loan.short_year < 0) {
         loan.first_due_year_text = "99";
@@ -121,13 +116,13 @@ void write_first_payment_text_year(LoanRecord& loan, ReportChannel& channel) {
         loan.first_due_year_text = first_two(loan.short_year_text);
       }
     }
-    const float month_before = to_single(static_cast<long double>(loan.first_due_month) - 1.0L);
+    const float month_before = to_single(wide(loan.first_due_month) - kOneSingle);
     write_templated_statement(channel, loan.rate_line_template_text_year,
                               {"INITIAL INTEREST IS", loan.rate_percent, "% EFFECTIVE",
                                month_before, "/", Item(loan.first_due_year_text)});
     if (loan.first_due_month == 13) loan.first_due_month = 1;
     if (loan.first_due_month == 1) {
-      loan.short_year = to_single(static_cast<long double>(loan.short_year) + 1.0L);
+      loan.short_year = to_single(wide(loan.short_year) + kOneSingle);
       make_short_year_text(loan);
     }
     if (loan.short_year == 100) {
@@ -161,7 +156,7 @@ void write_rate_changes(LoanRecord& loan, ReportChannel& channel) {
     }
     const float days = changes.days_at_old_rate[j];
     if (days != 0) {
-      const float whole_days = to_single(std::floor(static_cast<long double>(days) + 0.5L));
+      const float whole_days = to_single(std::floor(wide(days) + kHalfDouble));
       write_templated_statement(channel, loan.days_added_template,
                                 {whole_days, "DAYS INTEREST ADDED TO LOAN BALANCE"});
     } else {
@@ -198,14 +193,14 @@ void write_report_heading(LoanRecord& loan, ReportChannel& channel) {
     write_first_payment_text_year(loan, channel);
   }
 
-  if (term_in_months(loan) == 0.0L) {
+  if (term_in_months(loan) == kZeroSingle) {
     // A single-payment loan is figured over the whole months of its days.
     loan.term_extra_months =
-        to_single(std::floor(static_cast<long double>(loan.first_period_days) / 30.0L));
+        to_single(std::floor(wide(loan.first_period_days) / kThirtyDouble));
     return;
   }
   const float whole_days =
-      to_single(std::floor(static_cast<long double>(loan.first_period_days) + 0.5L));
+      to_single(std::floor(wide(loan.first_period_days) + kHalfDouble));
   write_plain_statement(channel, {"DAYS TO 1ST PAYMENT ARE", whole_days});
   if (loan.fixed_rate_flag == 0) write_rate_changes(loan, channel);
 }

@@ -12,14 +12,11 @@ void fill_add_on(LoanRecord& loan) {
   const long double before_first = first_month - kOneSingle;
   const long double last = before_first + term;
   const bool rule_of_78s = loan.interest_method == "R";
-  const auto next_month = [&loan] {
-    loan.current_month = to_single(wide(loan.current_month) + kOneSingle);
-  };
 
   loan.sum_of_digits = 0;
   t.principal_repaid[before_first] = 0;
   for (loan.current_month = loan.first_due_month; wide(loan.current_month) <= last;
-       next_month()) {
+       advance_month(loan)) {
     const long double k = wide(loan.current_month);
     if (!rule_of_78s) {
       t.interest_for[k] =
@@ -43,7 +40,7 @@ void fill_add_on(LoanRecord& loan) {
     const long double finance_charge = wide(loan.finance_charge);
     const long double sum_of_digits = wide(loan.sum_of_digits);
     for (loan.current_month = loan.first_due_month; wide(loan.current_month) <= last;
-         next_month()) {
+         advance_month(loan)) {
       const long double k = wide(loan.current_month);
       // Months remaining over the sum of the digits, then times the charge:
       // this order decides the last bits, and so now and then a cent.

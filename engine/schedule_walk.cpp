@@ -10,19 +10,7 @@ ScheduleSink::~ScheduleSink() = default;
 
 namespace {
 
-constexpr long double kZeroSingle = wide(0.0f);
 constexpr long double kThirteenSingle = wide(13.0f);
-
-// last_month_index from the current term_years, so an extension counts.
-float last_month_of_term(const LoanRecord& loan) {
-  return to_single(wide(loan.term_years) * kTwelveSingle + wide(loan.term_extra_months) +
-                   wide(loan.first_due_month) - kOneSingle);
-}
-
-// The loops count k in the single current_month, as the report reads it.
-void advance_month(LoanRecord& loan) {
-  loan.current_month = to_single(wide(loan.current_month) + kOneSingle);
-}
 
 void produce_row(const LoanRecord& loan, ScheduleSink& sink, long double k, double payment,
                  double principal_part) {
@@ -116,35 +104,6 @@ WalkEnd walk_schedule(LoanRecord& loan, ScheduleSink& sink) {
 }
 
 }  // namespace
-
-void fill_level(LoanRecord& loan) {
-  ScheduleTables& t = loan.tables;
-  const long double first_month = wide(loan.first_due_month);
-  const long double rate = wide(loan.monthly_rate);
-  const long double principal = wide(loan.principal);
-  loan.last_month_index = last_month_of_term(loan);
-  const long double last = wide(loan.last_month_index);
-  for (loan.current_month = loan.first_due_month; wide(loan.current_month) <= last;
-       advance_month(loan)) {
-    const long double k = wide(loan.current_month);
-    t.principal_repaid[first_month - kOneSingle] = 0;
-    t.interest_for[k] =
-        to_double(round_to_cents(rate * (principal - wide(t.principal_repaid[k - kOneSingle]))));
-    loan.first_payment =
-        to_double(wide(loan.first_period_extra_interest) + wide(loan.monthly_payment));
-    if (k == first_month) {
-      loan.current_payment = loan.first_payment;
-      // The extra interest is already in cents: no second rounding.
-      t.interest_for[k] =
-          to_double(wide(loan.first_period_extra_interest) + wide(t.interest_for[k]));
-    } else {
-      loan.current_payment = loan.monthly_payment;
-    }
-    t.principal_for[k] = to_double(wide(loan.current_payment) - wide(t.interest_for[k]));
-    t.principal_repaid[k] =
-        to_double(wide(t.principal_repaid[k - kOneSingle]) + wide(t.principal_for[k]));
-  }
-}
 
 WalkEnd figure_loan(LoanRecord& loan, ScheduleSink& sink,
                     void (*recompute_rate_changes)(LoanRecord&)) {
