@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "text/format_template.h"
-#include "text/number_text.h"
+#include "text/item.h"
 #include "engine/run_time_error.h"
 #include "fuzz/exact_decimal.h"
 #include "fuzz/fuzz_check.h"

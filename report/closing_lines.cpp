@@ -2,7 +2,7 @@
 #include <string_view>
 
 #include "text/format_template.h"
-#include "text/number_text.h"
+#include "text/line_placement.h"
 #include "report/report_writer.h"
 
 namespace amortize {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "text/decimal_form.h"
+#include "text/number_text.h"
 #include "engine/run_time_error.h"
 
 namespace amortize {

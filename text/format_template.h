@@ -17,7 +17,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "text/number_text.h"
+#include "text/item.h"
 #include "text/output_stream.h"
 
 namespace amortize {
