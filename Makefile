@@ -4,18 +4,47 @@ SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
 
-.PHONY: all build run test sanitize fuzz bench clean check-deps check-fuzz-deps
+.PHONY: all build run test install sanitize fuzz bench clean check-deps check-fuzz-deps
 
 all: build
 
+# The dependency check: each word is a Debian package and what shows it is
+# there (a command, or a path that may hold a wildcard). What is missing is
+# installed with apt-get when run as root, as on a fresh machine of this
+# project; otherwise the packages are named and the rule fails.
+BUILD_DEPS = g++:g++ cmake:cmake ninja-build:ninja python3:python3 tmux:tmux groff-base:groff \
+  libgtest-dev:/usr/include/gtest/gtest.h libgmock-dev:/usr/include/gmock/gmock.h \
+  libbenchmark-dev:/usr/include/benchmark/benchmark.h libncurses-dev:/usr/include/curses.h
+FUZZ_DEPS = cmake:cmake ninja-build:ninja clang:clang++ libncurses-dev:/usr/include/curses.h \
+  libclang-rt-14-dev:/usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a
+
+define require_packages
+	@missing=; \
+	for dep in $(1); do \
+	  package=$${dep%%:*}; probe=$${dep#*:}; \
+	  case $$probe in \
+	    /*) ls $$probe >/dev/null 2>&1 ;; \
+	    *) command -v $$probe >/dev/null 2>&1 ;; \
+	  esac || missing="$$missing $$package"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then \
+	    echo "installing the missing Debian packages:$$missing"; \
+	    export DEBIAN_FRONTEND=noninteractive; \
+	    apt-get install -y --no-install-recommends $$missing || \
+	      { apt-get update && apt-get install -y --no-install-recommends $$missing; } || exit 1; \
+	  else \
+	    echo "missing Debian packages:$$missing"; \
+	    echo "install them as root: apt-get install$$missing"; \
+	    exit 1; \
+	  fi; \
+	fi
+endef
+
 check-deps:
-	@command -v cmake >/dev/null || { echo "cmake is missing: apt-get install cmake"; exit 1; }
-	@command -v ninja >/dev/null || { echo "ninja is missing: apt-get install ninja-build"; exit 1; }
-	@test -f /usr/include/gtest/gtest.h || { echo "GoogleTest is missing: apt-get install libgtest-dev libgmock-dev"; exit 1; }
-	@test -f /usr/include/benchmark/benchmark.h || { echo "Google Benchmark is missing: apt-get install libbenchmark-dev"; exit 1; }
-	@test -f /usr/include/curses.h || { echo "ncurses is missing: apt-get install libncurses-dev"; exit 1; }
-	@command -v python3 >/dev/null || { echo "python3 is missing: apt-get install python3"; exit 1; }
+	$(call require_packages,$(BUILD_DEPS))
 
 build: check-deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
@@ -27,6 +56,10 @@ run: build
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# The program in PREFIX/bin, its manual page in PREFIX/share/man/man1.
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
 sanitize: check-deps
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAMORTIZE_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
@@ -34,12 +67,7 @@ sanitize: check-deps
 	  ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
 check-fuzz-deps:
-	@command -v cmake >/dev/null || { echo "cmake is missing: apt-get install cmake"; exit 1; }
-	@command -v ninja >/dev/null || { echo "ninja is missing: apt-get install ninja-build"; exit 1; }
-	@command -v clang++ >/dev/null || { echo "clang++ is missing: apt-get install clang"; exit 1; }
-	@ls "$$(clang++ -print-resource-dir)"/lib/linux/libclang_rt.fuzzer-*.a >/dev/null 2>&1 || \
-	  { echo "the libFuzzer runtime is missing: apt-get install libclang-rt-14-dev"; exit 1; }
-	@test -f /usr/include/curses.h || { echo "ncurses is missing: apt-get install libncurses-dev"; exit 1; }
+	$(call require_packages,$(FUZZ_DEPS))
 
 # Each fuzz target runs FUZZ_SECONDS from its seeds in fuzz/corpus/, all at once.
 fuzz: check-fuzz-deps

@@ -64,8 +64,15 @@ int main(int argc, char** argv) {
       std::printf("amortize %s\n", AMORTIZE_VERSION);
       return std::fflush(stdout) == 0 ? 0 : 1;
     }
+    // The unexpected one is the first that is not an option of its own, or
+    // the second when both are (--help takes nothing after it).
+    int unexpected = 1;
+    while (unexpected < argc && (std::strcmp(argv[unexpected], "--help") == 0 ||
+                                 std::strcmp(argv[unexpected], "--version") == 0))
+      ++unexpected;
+    if (unexpected == argc) unexpected = 2;
     std::fprintf(stderr, "amortize: unexpected argument '%s'\nUsage: amortize [--help | --version]\n",
-                 arg.c_str());
+                 argv[unexpected]);
     return 2;
   }
 

@@ -6,7 +6,8 @@ Each session in the sessions folder is a set of files sharing one name:
   NAME.transcript  the exact expected standard output
   NAME.printer     optional: the expected printer bytes, in the escaped form
                    of printer_text() below; the printer is a fresh file
-  NAME.expect      optional: "status=N" (default 0), "stderr=TEXT" and
+  NAME.expect      optional: "status=N" (default 0), "stderr=TEXT" (\\n for a
+                   line break) and
                    "args=ARGUMENTS" lines, and "printer=TARGET" to print to
                    TARGET instead of a fresh file
 
@@ -43,7 +44,7 @@ def read_expect(path: pathlib.Path):
             if key == "status":
                 status = int(value)
             elif key == "stderr":
-                stderr = value
+                stderr = value.replace("\\n", "\n")
             elif key == "args":
                 args = value.split()
             elif key == "printer":
