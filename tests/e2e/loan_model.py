@@ -1,10 +1,17 @@
-# An independent model of the loan figures for the differential check:
-# exact fractions, every operation rounded to a 64-bit significand (x87
+# An independent model of the figures of a fixed-rate loan, for the
+# differential check (model_check.py): the payment and its path, the level
+# and add-on fills (simple interest and rule of 78s), the schedule walk with
+# its rows and year totals, and the single-payment loan. It checks that the
+# program's payment, every detail row, every year total and the life-of-loan
+# interest come out as these steps figure them.
+#
+# The fields carry the names of the program's loan record. Arithmetic is
+# exact fractions: every operation rounded to a 64-bit significand (x87
 # extended), every store rounded to 24 bits (single) or 53 bits (double).
 from fractions import Fraction as F
 import math
 
-def rbits(x, p):
+def round_bits(x, p):
     x = F(x)
     if x == 0: return F(0)
     s = 1 if x > 0 else -1
@@ -16,130 +23,158 @@ def rbits(x, p):
     m = round(a*scale)   # half to even
     return s*F(m)/scale
 
-X = lambda v: rbits(v, 64)
-S = lambda v: rbits(v, 24)
-D = lambda v: rbits(v, 53)
-def add(a,b): return X(F(a)+F(b))
-def sub(a,b): return X(F(a)-F(b))
-def mul(a,b): return X(F(a)*F(b))
-def div(a,b): return X(F(a)/F(b))
+extended = lambda v: round_bits(v, 64)
+to_single = lambda v: round_bits(v, 24)
+to_double = lambda v: round_bits(v, 53)
+def add(a,b): return extended(F(a)+F(b))
+def sub(a,b): return extended(F(a)-F(b))
+def mul(a,b): return extended(F(a)*F(b))
+def div(a,b): return extended(F(a)/F(b))
 def floor_(a): return F(math.floor(a))
-def rtc(x):  # floor(x*100+0.5)/100
+def round_to_cents(x):  # floor(x*100+0.5)/100
     return div(floor_(add(mul(x,100),F(1,2))),100)
-def powx(b, n):
+def power(b, n):
     assert n == int(n)
-    return X(F(b)**int(n))
+    return extended(F(b)**int(n))
 def full_year(y): return y+1900 if y >= 60 else y+2000
 
 HOME = {"HOME","HOME EQUITY","2ND MORTGAGE"}
 
 class Loan:
     def __init__(s, **kw):
-        s.loan_type="HOME"; s.method="S"; s.ty=0; s.tm=0; s.specified=0; s.full="Y"
-        s.fdy=90; s.M=1; s.days=30; s.P=0; s.rate=0
+        s.loan_type="HOME"; s.interest_method="S"; s.term_years=0; s.term_extra_months=0
+        s.specified_payment=0; s.full_schedule="Y"
+        s.first_due_year=90; s.first_due_month=1; s.first_period_days=30; s.principal=0
+        s.rate_percent=0
         for k,v in kw.items(): setattr(s,k,v)
-        s.P = D(F(s.P)); s.rate = S(F(s.rate)); s.specified = D(F(s.specified)); s.days=S(F(s.days))
-        s.IF={}; s.PF={}; s.PR={}; s.YO={}; s.MO={}
+        s.principal = to_double(F(s.principal)); s.rate_percent = to_single(F(s.rate_percent))
+        s.specified_payment = to_double(F(s.specified_payment))
+        s.first_period_days = to_single(F(s.first_period_days))
+        s.interest_for={}; s.principal_for={}; s.principal_repaid={}; s.year_of={}; s.month_of={}
         s.events=[]
 
-def payment(L):
-    L.N = S(add(mul(L.ty,12),L.tm))
-    if L.N <= 6: return "single"
-    L.r = S(div(L.rate,1200))
-    rp = mul(L.r,L.P)
-    L.fpei = S(rtc(sub(div(mul(rp,L.days),30), mul(L.r,L.P))))
-    if L.r == 0:
-        L.cp = D(rtc(div(L.P,L.N))); L.mp = L.cp
-    elif L.loan_type in HOME or L.N > 72 or L.specified != 0:
-        fac = add(1, div(1, sub(powx(add(1,L.r),L.N),1)))
-        L.cp = D(rtc(mul(mul(L.r,L.P),fac))); L.mp=L.cp
+def term_in_months(L): return add(mul(L.term_years,12),L.term_extra_months)
+
+def compute_payment(L):
+    L.term_months = to_single(term_in_months(L))
+    if L.term_months <= 6: return "single"
+    L.monthly_rate = to_single(div(L.rate_percent,1200))
+    r = L.monthly_rate; P = L.principal; N = L.term_months
+    rp = mul(r,P)
+    L.first_period_extra_interest = to_single(round_to_cents(
+        sub(div(mul(rp,L.first_period_days),30), mul(r,P))))
+    extra = L.first_period_extra_interest
+    if r == 0:
+        L.computed_payment = to_double(round_to_cents(div(P,N)))
+        L.monthly_payment = L.computed_payment
+    elif L.loan_type in HOME or N > 72 or L.specified_payment != 0:
+        fac = add(1, div(1, sub(power(add(1,r),N),1)))
+        L.computed_payment = to_double(round_to_cents(mul(mul(r,P),fac)))
+        L.monthly_payment = L.computed_payment
     else:
-        fac = add(1, div(1, sub(powx(add(1,L.r),L.N),1)))
-        A = mul(mul(L.r, add(L.fpei,L.P)), fac)
-        L.cp = D(div(floor_(add(add(mul(100,A), div(L.fpei,L.N)), F(1,2))),100)); L.mp=L.cp
+        fac = add(1, div(1, sub(power(add(1,r),N),1)))
+        A = mul(mul(r, add(extra,P)), fac)
+        L.computed_payment = to_double(div(floor_(add(add(mul(100,A), div(extra,N)), F(1,2))),100))
+        L.monthly_payment = L.computed_payment
         return "addon"
-    if L.specified != 0: L.mp = L.specified
+    if L.specified_payment != 0: L.monthly_payment = L.specified_payment
     return "level"
 
 def fill_level(L):
-    M=L.M; last = S(sub(add(add(mul(L.ty,12),L.tm),M),1)); L.last=last
+    M=L.first_due_month; IF=L.interest_for; PF=L.principal_for; PR=L.principal_repaid
+    last = to_single(sub(add(term_in_months(L),M),1)); L.last_month_index=last
     k=M
     while k <= last:
-        L.PR[M-1]=F(0)
-        L.IF[k]=D(rtc(mul(L.r, sub(L.P, L.PR[k-1]))))
-        L.fp = D(add(L.fpei, L.mp))
+        PR[M-1]=F(0)
+        IF[k]=to_double(round_to_cents(mul(L.monthly_rate, sub(L.principal, PR[k-1]))))
+        L.first_payment = to_double(add(L.first_period_extra_interest, L.monthly_payment))
         if k==M:
-            cp=L.fp; L.IF[k]=D(add(L.fpei,L.IF[k]))
-        else: cp=L.mp
-        L.PF[k]=D(sub(cp,L.IF[k])); L.PR[k]=D(add(L.PR[k-1],L.PF[k]))
+            current_payment=L.first_payment
+            IF[k]=to_double(add(L.first_period_extra_interest,IF[k]))
+        else: current_payment=L.monthly_payment
+        PF[k]=to_double(sub(current_payment,IF[k])); PR[k]=to_double(add(PR[k-1],PF[k]))
         k+=1
 
-def fill_addon(L):
-    m=int(L.M); n=int(L.N); last=m-1+n; L.last=last
-    sod=F(0); L.PR[m-1]=F(0)
+def fill_add_on(L):
+    m=int(L.first_due_month); n=int(L.term_months); last=m-1+n; L.last_month_index=last
+    IF=L.interest_for; PF=L.principal_for; PR=L.principal_repaid
+    payment=L.monthly_payment
+    sum_of_digits=F(0); PR[m-1]=F(0)
     for k in range(m, last+1):
-        if L.method != "R":
-            L.IF[k]=D(rtc(mul(L.r, sub(L.P,L.PR[k-1]))))
+        if L.interest_method != "R":
+            IF[k]=to_double(round_to_cents(mul(L.monthly_rate, sub(L.principal,PR[k-1]))))
             if k==m:
-                L.fmi=D(add(L.fpei,L.IF[m])); L.IF[m]=L.fmi
-            L.PF[k]=D(sub(L.mp,L.IF[k])); L.PR[k]=D(add(L.PR[k-1],L.PF[k]))
-        sod=S(add(sod, k-(m-1)))
-    L.sod=sod
-    L.fc=D(sub(mul(n,L.mp),L.P))
-    if L.method=="R":
+                L.first_month_interest=to_double(add(L.first_period_extra_interest,IF[m]))
+                IF[m]=L.first_month_interest
+            PF[k]=to_double(sub(payment,IF[k])); PR[k]=to_double(add(PR[k-1],PF[k]))
+        sum_of_digits=to_single(add(sum_of_digits, k-(m-1)))
+    L.sum_of_digits=sum_of_digits
+    L.finance_charge=to_double(sub(mul(n,payment),L.principal))
+    if L.interest_method=="R":
         for k in range(m,last+1):
-            L.IF[k]=D(rtc(mul(div(n-(k-m), sod), L.fc)))
-            L.PF[k]=D(sub(L.mp,L.IF[k]))
-            L.PR[k]=D(rtc(add(L.PR[k-1],L.PF[k])))
-    L.fp=L.mp
-    L.IF[last]=D(add(sub(L.mp,L.P),L.PR[last-1]))
+            IF[k]=to_double(round_to_cents(mul(div(n-(k-m), sum_of_digits), L.finance_charge)))
+            PF[k]=to_double(sub(payment,IF[k]))
+            PR[k]=to_double(round_to_cents(add(PR[k-1],PF[k])))
+    L.first_payment=payment
+    IF[last]=to_double(add(sub(payment,L.principal),PR[last-1]))
 
-def row(L,k,pay,prin):
-    L.events.append(("row",k,L.MO[k],L.YO[k],pay,L.IF[k],prin,L.PR[k],D(sub(L.P,L.PR[k]))))
+def row(L,k,pay,principal_part):
+    L.events.append(("row",k,L.month_of[k],L.year_of[k],pay,L.interest_for[k],principal_part,
+                     L.principal_repaid[k],to_double(sub(L.principal,L.principal_repaid[k]))))
 
-def final(L,k):
-    L.final_payment=D(add(sub(L.P,L.PR[k-1]),L.IF[k]))
-    L.final_principal=D(sub(L.final_payment,L.IF[k]))
-    L.PR[k]=D(add(L.PR[k-1],L.final_principal))
-    row(L,k,L.final_payment,L.final_principal); L.k_final=k
+def finish_final_month(L,k):
+    PR=L.principal_repaid
+    L.final_payment=to_double(add(sub(L.principal,PR[k-1]),L.interest_for[k]))
+    L.final_principal=to_double(sub(L.final_payment,L.interest_for[k]))
+    PR[k]=to_double(add(PR[k-1],L.final_principal))
+    row(L,k,L.final_payment,L.final_principal); L.current_month=k
     return "completed"
 
-def walk(L):
-    M=L.M; N=L.N; L.ti=F(0); L.yi=F(0); fy=full_year(L.fdy)
+def close_year(L,year):
+    L.events.append(("year",year,L.year_interest))
+    L.total_interest=to_double(add(L.total_interest,L.year_interest)); L.year_interest=F(0)
+
+def walk_schedule(L):
+    M=L.first_due_month; N=L.term_months; IF=L.interest_for
+    L.total_interest=F(0); L.year_interest=F(0); first_year=full_year(L.first_due_year)
     for k in range(M, 13):
-        cp = L.fp if k==M else L.mp
-        L.yi=D(add(L.yi,L.IF[k])); L.YO[k]=fy; L.MO[k]=k
-        if k==M-1+N or L.PR[k]>=L.P: return final(L,k)
-        row(L,k,cp,L.PF[k])
-    L.events.append(("year",fy,L.yi)); L.ti=D(add(L.ti,L.yi)); L.yi=F(0)
-    last=S(sub(add(add(mul(L.ty,12),L.tm),M),1))
+        current_payment = L.first_payment if k==M else L.monthly_payment
+        L.year_interest=to_double(add(L.year_interest,IF[k]))
+        L.year_of[k]=first_year; L.month_of[k]=k
+        if k==M-1+N or L.principal_repaid[k]>=L.principal: return finish_final_month(L,k)
+        row(L,k,current_payment,L.principal_for[k])
+    close_year(L,first_year)
+    last=to_single(sub(add(term_in_months(L),M),1))
     k=13
     while k<=last:
-        if L.full=="N": return "cutoff"
-        L.yi=D(add(L.yi,L.IF[k]))
+        if L.full_schedule=="N": return "cutoff"
+        L.year_interest=to_double(add(L.year_interest,IF[k]))
         q=k//12
-        L.YO[k]=fy+q-(1 if k%12==0 else 0); L.MO[k]=12 if k%12==0 else k-12*q
-        if k==last or L.PR[k]>=L.P: return final(L,k)
-        row(L,k,L.mp,L.PF[k])
-        if k%12==0:
-            L.events.append(("year",L.YO[k],L.yi)); L.ti=D(add(L.ti,L.yi)); L.yi=F(0)
+        L.year_of[k]=first_year+q-(1 if k%12==0 else 0); L.month_of[k]=12 if k%12==0 else k-12*q
+        if k==last or L.principal_repaid[k]>=L.principal: return finish_final_month(L,k)
+        row(L,k,L.monthly_payment,L.principal_for[k])
+        if k%12==0: close_year(L,L.year_of[k])
         k+=1
     raise Exception("fell out")
 
-def single(L):
-    L.IF[1]=D(mul(div(mul(div(L.rate,100),L.P),365),L.days))
-    L.final_payment=D(add(L.IF[1],L.P)); L.final_principal=D(sub(L.final_payment,L.IF[1]))
-    L.PR[1]=L.P; L.YO[1]=L.fdy+1900 if L.fdy>60 else L.fdy+2000; L.MO[1]=L.M
-    L.yi=L.IF[1]; L.ti=F(0)
-    row(L,1,L.final_payment,L.final_principal); L.k_final=1
+def enter_single_payment(L):
+    IF=L.interest_for
+    IF[1]=to_double(mul(div(mul(div(L.rate_percent,100),L.principal),365),L.first_period_days))
+    L.final_payment=to_double(add(IF[1],L.principal))
+    L.final_principal=to_double(sub(L.final_payment,IF[1]))
+    L.principal_repaid[1]=L.principal
+    L.year_of[1]=L.first_due_year+1900 if L.first_due_year>60 else L.first_due_year+2000
+    L.month_of[1]=L.first_due_month
+    L.year_interest=IF[1]; L.total_interest=F(0)
+    row(L,1,L.final_payment,L.final_principal); L.current_month=1
     return "completed"
 
-def figure(L):
-    p=payment(L); L.path=p
-    if p=="single": return single(L)
+def figure_loan(L):
+    p=compute_payment(L); L.path=p
+    if p=="single": return enter_single_payment(L)
     if p=="level": fill_level(L)
-    else: fill_addon(L)
-    return walk(L)
+    else: fill_add_on(L)
+    return walk_schedule(L)
 
-def life(L): return D(add(L.ti,L.yi))
+def life_of_loan_interest(L): return to_double(add(L.total_interest,L.year_interest))
 def dec(x, n=17): return format(float(x), '.%dg' % n)

@@ -27,6 +27,8 @@ import loan_model as m  # noqa: E402
 ROW = re.compile(r"^[ \d]\d [ \d]\d +\S")
 YEAR = re.compile(r"^TOTAL INTEREST FOR (\d+) IS \$ *(\S+)$")
 LIFE = re.compile(r"^TOTAL INTEREST PAID IN LIFE OF LOAN = \$ *(\S+)$")
+# The last index of the month columns (ScheduleTables::kLastMonthIndex).
+LAST_MONTH_INDEX = 435
 
 
 def money(x) -> str:
@@ -52,27 +54,30 @@ def random_loan(rng: random.Random):
         if years * 12 + months <= 6:
             months = 7
         days = rng.choice([30, 30, 1, 15, 29, 31, 45, 60, 90])
-    loan = dict(loan_type=loan_type, method=rng.choice(["S", "R"]) if kind != "home" else "S",
-                ty=years, tm=months, specified=0, full="", days=days,
-                fdy=rng.choice([91, 99, 5, 0, 9, 10, 59, 60, 85]), M=rng.randint(1, 12),
-                P=rng.choice([round(rng.uniform(100, 400000), 2), round(rng.uniform(1, 5000), 2),
+    loan = dict(loan_type=loan_type,
+                interest_method=rng.choice(["S", "R"]) if kind != "home" else "S",
+                term_years=years, term_extra_months=months, specified_payment=0,
+                full_schedule="", first_period_days=days,
+                first_due_year=rng.choice([91, 99, 5, 0, 9, 10, 59, 60, 85]),
+                first_due_month=rng.randint(1, 12),
+                principal=rng.choice([round(rng.uniform(100, 400000), 2), round(rng.uniform(1, 5000), 2),
                               1000, 25000, 100000, 9999999.99]),
-                rate=rng.choice([round(rng.uniform(0.01, 25), 2), round(rng.uniform(0, 30), 3),
+                rate_percent=rng.choice([round(rng.uniform(0.01, 25), 2), round(rng.uniform(0, 30), 3),
                                  10.5, 12, 7.75, 0, 18.99, 9.125]))
     answers = [rng.choice(["E", "I"]), rng.choice(["S", "P"]), loan_type]
     if kind != "home":
-        answers.append(loan["method"])
+        answers.append(loan["interest_method"])
     answers += ["BORROWER", "STREET", "CITY, STATE", "%d,%d" % (years, months)]
     if kind == "home":
         if rng.random() < 0.25:
-            loan["specified"] = round(rng.uniform(10, 5000), 2)
-            answers += ["Y", repr(loan["specified"])]
+            loan["specified_payment"] = round(rng.uniform(10, 5000), 2)
+            answers += ["Y", repr(loan["specified_payment"])]
         else:
             answers.append("")
-        loan["full"] = rng.choice(["", "Y", "Y", "N"])
-        answers.append(loan["full"])
-    answers += [str(loan["fdy"]), str(loan["M"]), str(days), repr(loan["P"]), repr(loan["rate"]),
-                "N"]
+        loan["full_schedule"] = rng.choice(["", "Y", "Y", "N"])
+        answers.append(loan["full_schedule"])
+    answers += [str(loan["first_due_year"]), str(loan["first_due_month"]), str(days),
+                repr(loan["principal"]), repr(loan["rate_percent"]), "N"]
     return loan, answers
 
 
@@ -92,12 +97,17 @@ def report_lines(binary, answers):
     return result.returncode, lines
 
 
+def months_of(loan):
+    return loan["term_years"] * 12 + loan["term_extra_months"]
+
+
 def expected_report(loan):
     model = m.Loan(**loan)
     # The heading turns a term of at most six months into days.
-    if loan["ty"] * 12 + loan["tm"] <= 6:
-        model.tm = m.S(Fraction(int(m.S(Fraction(loan["days"])) // 30)))
-    end = m.figure(model)
+    if months_of(loan) <= 6:
+        model.term_extra_months = m.to_single(
+            Fraction(int(m.to_single(Fraction(loan["first_period_days"])) // 30)))
+    end = m.figure_loan(model)
     rows, years = [], []
     for event in model.events:
         if event[0] == "row":
@@ -105,17 +115,17 @@ def expected_report(loan):
         else:
             years.append((str(event[1]), money(event[2])))
     if end == "completed":
-        years.append((str(int(model.YO[model.k_final])), money(model.yi)))
-        life = money(m.life(model))
+        years.append((str(int(model.year_of[model.current_month])), money(model.year_interest)))
+        life = money(m.life_of_loan_interest(model))
     else:
         life = None
     return rows, years, life
 
 
 def check(binary, loan, answers):
-    last_index = loan["ty"] * 12 + loan["tm"] + loan["M"] - 1
+    last_index = months_of(loan) + loan["first_due_month"] - 1
     status, lines = report_lines(binary, answers)
-    if loan["ty"] * 12 + loan["tm"] > 6 and last_index > 435:
+    if months_of(loan) > 6 and last_index > LAST_MONTH_INDEX:
         return status == 1 or "expected the table bound to end the program"
     rows, years, life = expected_report(loan)
     got_rows = [l.split() for l in lines if ROW.match(l)]
