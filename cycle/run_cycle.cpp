@@ -100,6 +100,7 @@ void RunCycle::run_loan_cycle() {
       case Next::kBeginRun: next = begin_run(); break;
       case Next::kReportRun: next = report_run(); break;
       case Next::kFinishRun: next = finish_run(); break;
+      case Next::kChangeMenu: next = change_menu(); break;
       case Next::kEndProgram: break;
     }
   }
@@ -142,9 +143,11 @@ RunCycle::Next RunCycle::finish_run() {
     console_.end_line();
     loan_.payment_choice = ask_text(console_);
     if (texts_equal(loan_.payment_choice, "N")) return Next::kEndProgram;
-    if (texts_equal(loan_.payment_choice, "Y")) raise_run_time_error(kNoChangeMenu);
+    if (texts_equal(loan_.payment_choice, "Y")) return Next::kChangeMenu;
   }
 }
+
+RunCycle::Next RunCycle::change_menu() { raise_run_time_error(kNoChangeMenu); }
 
 void RunCycle::end_program() {
   // The reset goes only to a printer that is really open: after a failed

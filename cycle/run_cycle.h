@@ -33,15 +33,23 @@ class RunCycle {
   LoanRecord& loan() { return loan_; }
   ReportChannel& channel() { return channel_; }
 
-  // The entry points of the cycle. Each returns where control goes next.
-  enum class Next { kBeginRun, kReportRun, kFinishRun, kEndProgram };
-  Next begin_run();
-  Next report_run();
-  Next finish_run();
-
  private:
+  // The steps of the cycle. Each returns where control goes next.
+  enum class Next { kBeginRun, kReportRun, kFinishRun, kChangeMenu, kEndProgram };
+
   /// The entry dialog, then the runs until the operator ends the program.
   void run_loan_cycle();
+  /// The start of every run: term_months, start_term_years,
+  /// rate_change_count and fixed_rate_flag from the current answers.
+  Next begin_run();
+  /// The report: heading, column headings, the figuring with its table
+  /// lines, the closing lines.
+  Next report_run();
+  /// The report's end on the printer, "PROGRAM PRINTED" and the closing
+  /// question: "Y" the change menu, "N" the end.
+  Next finish_run();
+  /// The change menu: choice 0 runs the loan again, 14 ends the program.
+  Next change_menu();
   /// The end path: the printer's FinalReset, the channel closed,
   /// "PROGRAM ENDED". Can raise a printer or console fault.
   void end_program();
