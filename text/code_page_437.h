@@ -1,0 +1,55 @@
+// The PC character set, code page 437: every text of the program is a string
+// of its bytes, one byte per column. Bytes 0-127 are ASCII; 128-255 are
+// accented letters, symbols and box drawing. What comes in as UTF-8 is
+// decoded into it, and the screen and the transcript show the bytes as the
+// characters they are, in UTF-8. Pure: shared by the console and by the
+// printer rendering.
+#ifndef AMORTIZE_TEXT_CODE_PAGE_437_H_
+#define AMORTIZE_TEXT_CODE_PAGE_437_H_
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace amortize {
+
+/// The character a byte shows as on the PC screen, as a Unicode code point:
+/// 0 a blank, 1-31 and 127 their symbols (a smiling face, card suits,
+/// arrows, a house), 32-126 ASCII, 128-255 letters, symbols and box drawing.
+char32_t code_page_437_glyph(unsigned char byte);
+
+/// The byte that stands for a Unicode character in a text: ASCII (0-127) as
+/// itself, anything else only when bytes 128-255 have it. The symbols of the
+/// control bytes are not taken: in a text those bytes are control codes.
+std::optional<unsigned char> code_page_437_byte(char32_t code_point);
+
+/// One step of UTF-8 decoding: the character at the start of the bytes and
+/// how many bytes it took. Only well-formed sequences count (no overlong
+/// forms, no surrogates, nothing above U+10FFFF); otherwise `valid` is false
+/// and `length` covers the longest start of a sequence that could still have
+/// been well formed (at least one byte), which a decoder replaces as one.
+struct Utf8Step {
+  char32_t code_point = 0;
+  std::size_t length = 1;
+  bool valid = false;
+};
+Utf8Step decode_utf8(std::string_view bytes);
+
+/// Appends the UTF-8 form of a code point.
+void append_utf8(std::string& out, char32_t code_point);
+
+/// A UTF-8 text as code page 437: each character the set lacks, and each
+/// ill-formed sequence, becomes `replacement`.
+std::string utf8_to_code_page_437(std::string_view utf8, char replacement = '?');
+
+/// A code page 437 text in UTF-8, for the screen and the transcript: bytes
+/// 0-127 unchanged (line ends and form feeds stay what they are), 128-255 as
+/// their characters.
+std::string code_page_437_to_utf8(std::string_view text);
+/// The same for one byte, appended.
+void append_code_page_437_as_utf8(std::string& out, char byte);
+
+}  // namespace amortize
+
+#endif  // AMORTIZE_TEXT_CODE_PAGE_437_H_
