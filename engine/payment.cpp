@@ -6,7 +6,6 @@
 namespace amortize {
 namespace {
 
-constexpr long double kTwelveHundredSingle = wide(1200.0f);
 constexpr long double kSeventyTwoSingle = wide(72.0f);
 
 // 1 + 1 / ((1 + r)^n - 1), the annuity factor shared by the level and the

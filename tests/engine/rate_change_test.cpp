@@ -1,0 +1,268 @@
+#include "engine/rate_change.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <vector>
+
+#include "engine/schedule.h"
+#include "tests/support/recording_sink.h"
+#include "tests/support/schedule_checks.h"
+
+namespace amortize {
+namespace {
+
+// Sums and differences of cents in double: equal to far below a cent.
+constexpr double kBits = 1e-9;
+
+// One typed change as the dialog leaves it: its effective month (the month
+// index after the change month), the days at the old rate, the new rate.
+struct Change {
+  float effective_month;
+  float days;
+  float rate;
+};
+
+LoanRecord variable_loan(const LoanTerms& terms, std::initializer_list<Change> changes) {
+  LoanRecord loan = make_loan(terms);
+  loan.fixed_rate_flag = 0;
+  float j = 0;
+  for (const Change& c : changes) {
+    j += 1;
+    loan.rate_changes.effective_month[j] = c.effective_month;
+    loan.rate_changes.days_at_old_rate[j] = c.days;
+    loan.rate_changes.new_rate_percent[j] = c.rate;
+  }
+  loan.rate_change_count = j;
+  return loan;
+}
+
+// A HOME loan of 50000.00 at 10 % for 15 years from January 90: payment
+// 537.30, last month 180.
+const LoanTerms kHomeLoan = {.years = 15, .principal = 50000, .rate_percent = 10,
+                             .first_due_month = 1, .first_due_year = 90};
+
+// The tables just before the recomputation runs, for the figures at the old
+// rate.
+ScheduleTables tables_at_old_rate;
+void keep_old_tables_then_recompute(LoanRecord& loan) {
+  tables_at_old_rate = loan.tables;
+  recompute_rate_changes(loan);
+}
+
+TEST(RateChange, ElevenPercentFromDecemberWithFifteenDaysAtTheOldRate) {
+  // Changed in December of year 90: effective month 13.
+  LoanRecord loan = variable_loan(kHomeLoan, {{13, 15, 11}});
+  RecordingSink sink;
+  ASSERT_EQ(figure_loan(loan, sink, keep_old_tables_then_recompute), WalkEnd::kCompleted);
+  EXPECT_EQ(loan.monthly_payment, 537.30);
+  EXPECT_EQ(tables_at_old_rate.interest_for[13], 404.04);
+  EXPECT_NEAR(tables_at_old_rate.principal_repaid[12], 1515.80, kBits);
+
+  // Half of month 13's old interest is carried into the balance.
+  EXPECT_NEAR(loan.rate_changes.interest_adjustment[1], 202.02, kBits);
+  EXPECT_NEAR(loan.tables.principal_repaid[12], 1313.78, kBits);
+  EXPECT_EQ(loan.monthly_rate, 0.00916666667f);
+  // 223.145 at the new rate for 15 days plus the 202.02, not rounded.
+  EXPECT_NEAR(loan.tables.interest_for[13], 425.165, kBits);
+  EXPECT_NEAR(loan.tables.principal_for[13], 112.135, kBits);
+  EXPECT_EQ(loan.tables.interest_for[14], 445.26);
+
+  // Extended three times; paid off in month 207, 27 months past the term.
+  EXPECT_EQ(loan.term_years, 18.0f);
+  EXPECT_EQ(loan.term_months, 180.0f);
+  EXPECT_EQ(loan.last_month_index, 216.0f);
+  EXPECT_EQ(loan.current_month, 207.0f);
+  const ScheduleRow final_row = sink.events.back().row;
+  EXPECT_EQ(final_row.month_index, 207.0f);
+  EXPECT_EQ(final_row.month, 3.0f);
+  EXPECT_EQ(final_row.year, 2007.0f);
+  EXPECT_EQ(final_row.interest, 1.74);
+  EXPECT_NEAR(final_row.payment, 191.995, kBits);
+  EXPECT_NEAR(final_row.principal, 190.255, kBits);
+  EXPECT_NEAR(final_row.balance, 0, kBits);
+  // Rows of month 12 and 13 as the report shows them.
+  EXPECT_NEAR(sink.row_of_month(12).balance, 48686.22, kBits);
+  EXPECT_EQ(sink.row_of_month(13).payment, 537.30);
+  EXPECT_NEAR(loan.total_interest + loan.year_interest, 60673.775, 1e-8);
+}
+
+struct MonthFigures {
+  float k;
+  double interest;
+  double principal;  // principal_for[k]
+};
+
+TEST(RateChange, EdgeCases) {
+  struct Case {
+    const char* name;
+    LoanRecord loan;
+    std::vector<MonthFigures> months;
+    float repaid_index;     // an entry of principal_repaid to check
+    double repaid;
+    float term_years;
+    float final_month;
+  };
+  const Case cases[] = {
+      {"no days at the old rate: no adjustment, the new rate for the whole month",
+       variable_loan(kHomeLoan, {{13, 0, 11}}),
+       {{13, 444.44, 92.86}, {14, 443.59, 93.71}},
+       12, 1515.80, 18, 205},
+      {"effective in the first payment month: the regular payment, no extra interest",
+       variable_loan({.years = 15, .principal = 50000, .rate_percent = 10,
+                      .first_period_days = 45, .first_due_month = 3, .first_due_year = 90},
+                     {{3, 0, 11}}),
+       {{3, 458.33, 78.97}, {4, 457.61, 79.69}},
+       3, 78.97, 18, 213},
+      {"effective in the agreed last month of a loan that then extends: no split",
+       variable_loan({.years = 2, .principal = 10000, .rate_percent = 12,
+                      .specified_payment = 300},
+                     {{24, 15, 15}}),
+       {{24, 61.01, 238.99}, {25, 58.03, 241.97}},
+       23, 5118.955, 4, 42},
+      {"a decrease pays off early; the change loop still runs to the last month",
+       variable_loan(kHomeLoan, {{13, 0, 5}}),
+       {{13, 202.02, 335.28}, {126, 0.93, 536.37}},
+       180, 82854.69, 15, 126},
+      {"changes apply in typing order: the second from month 13 undoes the first",
+       variable_loan(kHomeLoan, {{25, 0, 12}, {13, 0, 11}}),
+       {{25, 433.69, 103.61}, {26, 432.74, 104.56}},
+       24, 2688.07, 21, 205},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoanRecord loan = c.loan;
+    RecordingSink sink;
+    ASSERT_EQ(figure_loan(loan, sink, recompute_rate_changes), WalkEnd::kCompleted);
+    for (const MonthFigures& month : c.months) {
+      SCOPED_TRACE(month.k);
+      EXPECT_NEAR(loan.tables.interest_for[month.k], month.interest, kBits);
+      EXPECT_NEAR(loan.tables.principal_for[month.k], month.principal, kBits);
+    }
+    EXPECT_NEAR(loan.tables.principal_repaid[c.repaid_index], c.repaid, 1e-8);
+    EXPECT_EQ(loan.term_years, c.term_years);
+    EXPECT_EQ(sink.events.back().row.month_index, c.final_month);
+    EXPECT_NEAR(sink.events.back().row.balance, 0, kBits);
+  }
+}
+
+TEST(RateChange, BalanceOfExactlyOnePaymentExtendsOnlyInTheExtension) {
+  // A payment of 100.00 on a 2-year loan from January, changed to 0 % from
+  // the first month, so every month repays exactly 100.00.
+  struct Case {
+    double principal;
+    float term_years;
+    float final_month;
+  };
+  const Case cases[] = {
+      // 100.00 owed before month 24: not above the payment, no extension.
+      {2400, 2, 24},
+      // 1300.00 owed before month 24 extends to month 36; 100.00 owed before
+      // month 36 is at least the payment, so another year is added, and the
+      // loan is paid off in month 36 after all.
+      {3600, 4, 36},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.principal);
+    LoanRecord loan = variable_loan({.years = 2, .principal = c.principal, .rate_percent = 12,
+                                     .specified_payment = 100},
+                                    {{1, 0, 0}});
+    RecordingSink sink;
+    ASSERT_EQ(figure_loan(loan, sink, recompute_rate_changes), WalkEnd::kCompleted);
+    EXPECT_EQ(loan.term_years, c.term_years);
+    EXPECT_EQ(sink.events.back().row.month_index, c.final_month);
+    EXPECT_EQ(sink.events.back().row.payment, 100.00);
+    EXPECT_TRUE(is_completed_schedule(loan, sink));
+  }
+}
+
+TEST(RateChange, ChangeAfterTheLastMonthOnlyCarriesItsAdjustment) {
+  // A 12-month loan (last month 12) changed in June of the next year:
+  // effective month 19, whose interest an earlier run left at 30.00.
+  LoanRecord fixed = make_loan({.years = 1, .principal = 10000, .rate_percent = 12});
+  RecordingSink fixed_sink;
+  figure_loan(fixed, fixed_sink);
+
+  LoanRecord loan = variable_loan({.years = 1, .principal = 10000, .rate_percent = 12},
+                                  {{19, 10, 15}});
+  loan.tables.interest_for[19] = 30.00;
+  RecordingSink sink;
+  ASSERT_EQ(figure_loan(loan, sink, recompute_rate_changes), WalkEnd::kCompleted);
+  EXPECT_NEAR(loan.rate_changes.interest_adjustment[1], 10.00, kBits);
+  EXPECT_NEAR(loan.tables.principal_repaid[18], -10.00, kBits);
+  EXPECT_EQ(loan.tables.interest_for[19], 30.00);
+  EXPECT_EQ(loan.monthly_rate, 0.0125f);
+  EXPECT_EQ(loan.term_years, 1.0f);
+  EXPECT_EQ(sink.outline(), fixed_sink.outline());
+  for (float k = 1; k <= 12; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(loan.tables.interest_for[k], fixed.tables.interest_for[k]);
+    EXPECT_EQ(loan.tables.principal_repaid[k], fixed.tables.principal_repaid[k]);
+  }
+  EXPECT_EQ(loan.tables.interest_for[12], 8.80);
+}
+
+TEST(RateChange, TenChangesInTypingOrder) {
+  // Months 13 .. 22, ten days each, alternately 10 % and 10.5 %.
+  LoanRecord loan = variable_loan(kHomeLoan, {{13, 10, 10},   {14, 10, 10.5f}, {15, 10, 10},
+                                              {16, 10, 10.5f}, {17, 10, 10},   {18, 10, 10.5f},
+                                              {19, 10, 10},   {20, 10, 10.5f}, {21, 10, 10},
+                                              {22, 10, 10.5f}});
+  RecordingSink sink;
+  ASSERT_EQ(figure_loan(loan, sink, recompute_rate_changes), WalkEnd::kCompleted);
+  const double adjustments[] = {134.68,           134.68333333333334, 141.46333333333334,
+                                134.77333333333334, 141.55666666666667, 134.86333333333332,
+                                141.65333333333334, 134.95333333333335, 141.75,
+                                135.04666666666665};
+  for (int j = 1; j <= 10; ++j) {
+    SCOPED_TRACE(j);
+    EXPECT_NEAR(loan.rate_changes.interest_adjustment[j], adjustments[j - 1], kBits);
+  }
+  EXPECT_EQ(loan.monthly_rate, 0.00875f);
+  EXPECT_EQ(loan.term_years, 25.0f);
+  EXPECT_EQ(sink.events.back().row.month_index, 203.0f);
+
+  // The table has no eleventh entry.
+  loan.rate_change_count = 11;
+  EXPECT_EQ(error_text_of([&] { recompute_rate_changes(loan); }), "Subscript out of range");
+}
+
+TEST(RateChange, RateWhoseLoanNeverPaysOffEndsAtTheTableBound) {
+  // 100000.00 at 10 % for 30 years from January (payment 877.57), raised
+  // from month 13. At 12 % the interest passes the payment; at 10.5 % six
+  // extensions (to month 432) do not pay it off, and the seventh passes 435.
+  for (float rate : {12.0f, 10.5f}) {
+    SCOPED_TRACE(rate);
+    LoanRecord loan = variable_loan({.years = 30, .principal = 100000, .rate_percent = 10,
+                                     .first_due_month = 1},
+                                    {{13, 0, rate}});
+    RecordingSink sink;
+    EXPECT_EQ(error_text_of([&] { figure_loan(loan, sink, recompute_rate_changes); }),
+              "Subscript out of range");
+    EXPECT_EQ(loan.monthly_payment, 877.57);
+    EXPECT_EQ(loan.term_years, 37.0f);
+    EXPECT_TRUE(sink.events.empty());
+  }
+}
+
+TEST(RateChange, FixedRateAndSinglePaymentLoansAreNotRecomputed) {
+  LoanRecord fixed = variable_loan(kHomeLoan, {{13, 15, 11}});
+  fixed.fixed_rate_flag = 1;
+  RecordingSink fixed_sink;
+  figure_loan(fixed, fixed_sink, recompute_rate_changes);
+  EXPECT_EQ(fixed.rate_changes.interest_adjustment[1], 0.0);
+  EXPECT_EQ(fixed.tables.interest_for[13], 404.04);
+
+  // 90 days at 12 %: charged at the initial rate, no adjustment.
+  LoanRecord single = variable_loan({.principal = 10000, .rate_percent = 12,
+                                     .first_period_days = 90, .first_due_month = 4},
+                                    {{13, 15, 11}});
+  single.term_extra_months = 3;  // as the heading leaves a loan of 90 days
+  RecordingSink single_sink;
+  ASSERT_EQ(figure_loan(single, single_sink, recompute_rate_changes), WalkEnd::kCompleted);
+  EXPECT_EQ(single.rate_changes.interest_adjustment[1], 0.0);
+  EXPECT_NEAR(single_sink.events.back().row.interest, 295.8904109589041, kBits);
+}
+
+}  // namespace
+}  // namespace amortize
