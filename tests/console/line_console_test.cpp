@@ -15,7 +15,7 @@
 #include "console/signals.h"
 #include "tests/support/test_console.h"
 #include "console/typed_answer.h"
-#include "engine/run_time_error.h"
+#include "tests/support/run_time_error_check.h"
 
 namespace amortize {
 namespace {
@@ -171,12 +171,7 @@ TEST_F(LineConsoleTest, LastLineWithoutLineFeedCountsThenInputEnds) {
   type("LAST");
   end_input();
   EXPECT_EQ(ask_text(*console_), "LAST");
-  try {
-    ask_text(*console_);
-    ADD_FAILURE() << "no error at the end of input";
-  } catch (const RunTimeError& error) {
-    EXPECT_EQ(error.text(), "input ended");
-  }
+  EXPECT_RUN_TIME_ERROR(ask_text(*console_), "input ended");
   console_->flush();
   EXPECT_EQ(written(), "? LAST\n? ");
 }
@@ -211,12 +206,7 @@ TEST(LineConsoleFailureTest, FailedWriteIsOutputFailed) {
   ASSERT_EQ(pipe(input), 0);
   std::unique_ptr<Console> console = make_line_console(input[0], full);
   console->write_text("PROGRAM ENDED");
-  try {
-    console->flush();
-    ADD_FAILURE() << "no error from a full device";
-  } catch (const RunTimeError& error) {
-    EXPECT_EQ(error.text(), "output failed");
-  }
+  EXPECT_RUN_TIME_ERROR(console->flush(), "output failed");
   console.reset();
   close(full);
   close(input[0]);
@@ -232,12 +222,7 @@ TEST(LineConsoleFailureTest, ClosedPipeIsOutputFailedNotAKilledProgram) {
   close(output[0]);
   std::unique_ptr<Console> console = make_line_console(input[0], output[1]);
   console->write_text("? ");
-  try {
-    console->read_line();
-    ADD_FAILURE() << "no error from a closed pipe";
-  } catch (const RunTimeError& error) {
-    EXPECT_EQ(error.text(), "output failed");
-  }
+  EXPECT_RUN_TIME_ERROR(console->read_line(), "output failed");
   console.reset();
   close(output[1]);
   close(input[0]);

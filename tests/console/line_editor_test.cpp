@@ -7,7 +7,7 @@
 
 #include "tests/support/test_console.h"
 #include "console/typed_answer.h"
-#include "engine/run_time_error.h"
+#include "tests/support/run_time_error_check.h"
 
 namespace amortize {
 namespace {
@@ -141,23 +141,13 @@ TEST(LineEditorTest, CtrlCIsAStopRequestAndDropsTypedAheadKeys) {
                     std::vector<int>{key::kEnter});
   EXPECT_THROW(ask_text(console), StopRequest);
   EXPECT_EQ(console.row(1), "? ab");
-  try {
-    console.read_line();
-    ADD_FAILURE() << "a key was left after the stop request";
-  } catch (const RunTimeError& error) {
-    EXPECT_EQ(error.text(), "input ended");
-  }
+  EXPECT_RUN_TIME_ERROR(console.read_line(), "input ended");
 }
 
 TEST(LineEditorTest, EndOfScriptIsInputEnded) {
   TestConsole console;
   console.type_keys(keys_of("no enter"));
-  try {
-    ask_text(console);
-    ADD_FAILURE() << "no error";
-  } catch (const RunTimeError& error) {
-    EXPECT_EQ(error.text(), "input ended");
-  }
+  EXPECT_RUN_TIME_ERROR(ask_text(console), "input ended");
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 
 #include "tests/support/test_console.h"
 #include "engine/loan_record.h"
-#include "engine/run_time_error.h"
 #include "report/report_channel.h"
 #include "tests/support/memory_printer.h"
+#include "tests/support/run_time_error_check.h"
 
 namespace amortize {
 namespace {
@@ -95,23 +95,19 @@ const Script kToRate = kToPrincipal + kPrincipal50000;
 const Script kHomeToPayment = kToLoanType + kHome + kBorrower + kTerm30;
 
 // Types the lines, runs the dialog and gives the text of the error that
-// stopped it ("input ended" when the script ran out), or "" when it returned.
+// stopped it ("input ended" when the script ran out), or kNoRunTimeError when
+// it returned.
 std::string run_dialog(LoanRecord& loan, TestConsole& console, ReportChannel& channel,
                        const std::vector<std::string>& lines) {
   for (const std::string& line : lines) console.type_line(line);
-  try {
-    run_entry_dialog(loan, console, channel);
-  } catch (const RunTimeError& error) {
-    return error.text();
-  }
-  return "";
+  return run_time_error_of([&] { run_entry_dialog(loan, console, channel); });
 }
 
 struct DialogCase {
   const char* name;
   Script before;     // accepted answers to the earlier questions
   Script answers;    // the answers under test, up to where the script stops
-  const char* stop;  // "input ended" at a question, "" when the dialog returned
+  const char* stop;  // "input ended" at a question, kNoRunTimeError when the dialog returned
 };
 
 TEST(EntryDialogTest, QuestionsAndRefusals) {
@@ -271,8 +267,8 @@ TEST(EntryDialogTest, QuestionsAndRefusals) {
       // ends the dialog with no line end of its own.
       {"rate -0.5 then 0", kToRate,
        {{"-0.5", "0"}, "\n" + kRate + "\n" + a("-0.5") + "\n" + kRate + "\n" + a("0")},
-       ""},
-      {"rate 100", kToRate, {{"100"}, "\n" + kRate + "\n" + a("100")}, ""},
+       kNoRunTimeError},
+      {"rate 100", kToRate, {{"100"}, "\n" + kRate + "\n" + a("100")}, kNoRunTimeError},
   };
   for (const DialogCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -295,7 +291,7 @@ TEST(EntryDialogTest, ConsumerLoanOnScreenFillsEveryAnswer) {
   ASSERT_EQ(run_dialog(loan, rig.screen, rig.channel,
                        {"X", "I", "s", "S", "AUTO", "r", "\"SMITH, JOHN\"", "12 ELM ST",
                         "  SPRINGFIELD, IL ", "2,6", "91", "3", "29.5", "123456.78", "10.1"}),
-            "");
+            kNoRunTimeError);
 
   EXPECT_EQ(loan.printer_kind, "I");
   EXPECT_EQ(loan.output_device, "SCRN:");
@@ -329,7 +325,7 @@ TEST(EntryDialogTest, HomeLoanOnPrinterFillsEveryAnswer) {
   ASSERT_EQ(run_dialog(loan, rig.screen, rig.channel,
                        {"E", "P", "HOME", "JANE DOE", "1 MAIN ST", "BOSTON MA", "15,0", "Y",
                         "1234.56", "N", "5", "12", "31", "80000.10", "7.3"}),
-            "");
+            kNoRunTimeError);
 
   EXPECT_EQ(loan.printer_kind, "E");
   EXPECT_EQ(loan.output_device, "LPT1:");

@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "tests/support/run_time_error_check.h"
 #include "tests/support/schedule_checks.h"
 
 namespace amortize {
@@ -46,7 +47,7 @@ TEST(TableIndex, RoundsToNearestWithTiesToEven) {
   for (long double bad : {std::numeric_limits<long double>::infinity(),
                           std::numeric_limits<long double>::quiet_NaN(), -1e30L}) {
     SCOPED_TRACE(static_cast<double>(bad));
-    EXPECT_EQ(error_text_of([&] { table_index(bad); }), "Subscript out of range");
+    EXPECT_RUN_TIME_ERROR(table_index(bad), "Subscript out of range");
   }
 }
 
@@ -59,10 +60,8 @@ TEST(ScheduleTables, HoldIndexesZeroTo435) {
   EXPECT_EQ(tables.interest_for[0], 2.5);
   for (long double outside : {436.0L, 435.5L, -1.0L, -0.51L}) {
     SCOPED_TRACE(static_cast<double>(outside));
-    EXPECT_EQ(error_text_of([&] { tables.principal_repaid[outside] = 1; }),
-              "Subscript out of range");
-    EXPECT_EQ(error_text_of([&] { static_cast<void>(tables.year_of[outside]); }),
-              "Subscript out of range");
+    EXPECT_RUN_TIME_ERROR(tables.principal_repaid[outside] = 1, "Subscript out of range");
+    EXPECT_RUN_TIME_ERROR(static_cast<void>(tables.year_of[outside]), "Subscript out of range");
   }
 }
 
@@ -70,10 +69,10 @@ TEST(RateChangeTable, TypedColumnsStopAtTheTenthChange) {
   RateChangeTable changes;
   changes.new_rate_percent[10] = 9.5f;
   EXPECT_EQ(changes.new_rate_percent[10], 9.5f);
-  EXPECT_EQ(error_text_of([&] { changes.new_rate_percent[11] = 1; }), "Subscript out of range");
-  EXPECT_EQ(error_text_of([&] { changes.effective_month[13] = 1; }), "Subscript out of range");
+  EXPECT_RUN_TIME_ERROR(changes.new_rate_percent[11] = 1, "Subscript out of range");
+  EXPECT_RUN_TIME_ERROR(changes.effective_month[13] = 1, "Subscript out of range");
   changes.interest_adjustment[25] = 1;
-  EXPECT_EQ(error_text_of([&] { changes.interest_adjustment[26] = 1; }), "Subscript out of range");
+  EXPECT_RUN_TIME_ERROR(changes.interest_adjustment[26] = 1, "Subscript out of range");
 }
 
 TEST(FullYear, SixtyAndUpAreThe1900s) {
@@ -114,18 +113,18 @@ TEST(StoreHelpers, RoundToTheFieldAndRefuseWhatDoesNotFit) {
   const long double nan = std::numeric_limits<long double>::quiet_NaN();
   for (long double bad : {too_big_for_single, -too_big_for_single, inf, nan}) {
     SCOPED_TRACE(static_cast<double>(bad));
-    EXPECT_EQ(error_text_of([&] { to_single(bad); }), "Overflow");
+    EXPECT_RUN_TIME_ERROR(to_single(bad), "Overflow");
   }
   for (long double bad : {too_big_for_double, -inf, nan}) {
     SCOPED_TRACE(static_cast<double>(bad));
-    EXPECT_EQ(error_text_of([&] { to_double(bad); }), "Overflow");
+    EXPECT_RUN_TIME_ERROR(to_double(bad), "Overflow");
   }
 }
 
 TEST(Divide, ZeroDivisorIsAnError) {
   EXPECT_EQ(divide(1, 4), 0.25L);
-  EXPECT_EQ(error_text_of([] { divide(1, 0); }), "Division by zero");
-  EXPECT_EQ(error_text_of([] { divide(0, -0.0L); }), "Division by zero");
+  EXPECT_RUN_TIME_ERROR(divide(1, 0), "Division by zero");
+  EXPECT_RUN_TIME_ERROR(divide(0, -0.0L), "Division by zero");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/schedule.h"
 #include "tests/support/recording_sink.h"
+#include "tests/support/run_time_error_check.h"
 #include "tests/support/schedule_checks.h"
 
 namespace amortize {
@@ -164,7 +165,7 @@ TEST(ComputePayment, ArithmeticFaultsAreRunTimeErrors) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LoanRecord loan = make_loan(c.terms);
-    EXPECT_EQ(error_text_of([&] { compute_payment(loan); }), c.error);
+    EXPECT_RUN_TIME_ERROR(compute_payment(loan), c.error);
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/schedule.h"
 #include "tests/support/recording_sink.h"
+#include "tests/support/run_time_error_check.h"
 #include "tests/support/schedule_checks.h"
 
 namespace amortize {
@@ -224,7 +225,7 @@ TEST(RateChange, TenChangesInTypingOrder) {
 
   // The table has no eleventh entry.
   loan.rate_change_count = 11;
-  EXPECT_EQ(error_text_of([&] { recompute_rate_changes(loan); }), "Subscript out of range");
+  EXPECT_RUN_TIME_ERROR(recompute_rate_changes(loan), "Subscript out of range");
 }
 
 TEST(RateChange, RateWhoseLoanNeverPaysOffEndsAtTheTableBound) {
@@ -237,8 +238,8 @@ TEST(RateChange, RateWhoseLoanNeverPaysOffEndsAtTheTableBound) {
                                      .first_due_month = 1},
                                     {{13, 0, rate}});
     RecordingSink sink;
-    EXPECT_EQ(error_text_of([&] { figure_loan(loan, sink, recompute_rate_changes); }),
-              "Subscript out of range");
+    EXPECT_RUN_TIME_ERROR(figure_loan(loan, sink, recompute_rate_changes),
+                          "Subscript out of range");
     EXPECT_EQ(loan.monthly_payment, 877.57);
     EXPECT_EQ(loan.term_years, 37.0f);
     EXPECT_TRUE(sink.events.empty());

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/support/recording_sink.h"
+#include "tests/support/run_time_error_check.h"
 #include "tests/support/schedule_checks.h"
 
 namespace amortize {
@@ -223,7 +224,7 @@ TEST(FigureLoan, MonthIndexesEndAt435) {
       EXPECT_EQ(sink.events.back().row.month_index, 435.0f);
       EXPECT_TRUE(is_completed_schedule(loan, sink));
     } else {
-      EXPECT_EQ(error_text_of([&] { figure_loan(loan, sink); }), "Subscript out of range");
+      EXPECT_RUN_TIME_ERROR(figure_loan(loan, sink), "Subscript out of range");
       EXPECT_TRUE(sink.events.empty());
     }
   }
@@ -255,7 +256,7 @@ TEST(FigureLoan, FirstDueMonthBelowOneIsOutOfRange) {
   LoanRecord loan = make_loan({.years = 1, .principal = 1000, .rate_percent = 12,
                                .first_due_month = -2});
   RecordingSink sink;
-  EXPECT_EQ(error_text_of([&] { figure_loan(loan, sink); }), "Subscript out of range");
+  EXPECT_RUN_TIME_ERROR(figure_loan(loan, sink), "Subscript out of range");
   EXPECT_TRUE(sink.events.empty());
 }
 

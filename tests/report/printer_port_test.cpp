@@ -16,24 +16,13 @@
 #include <sstream>
 #include <string>
 
-#include "engine/run_time_error.h"
+#include "tests/support/run_time_error_check.h"
 
 namespace amortize {
 namespace {
 
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
-
-// The error text a call raised, or "" when it raised none.
-template <typename Call>
-std::string fault_of(Call call) {
-  try {
-    call();
-  } catch (const RunTimeError& error) {
-    return error.text();
-  }
-  return "";
-}
 
 // Every byte value in turn, so that a translated or dropped byte shows.
 std::string patterned_bytes(std::size_t size) {
@@ -114,12 +103,11 @@ TEST_F(PrinterPortTest, MissingFileIsCreatedAndTakesEveryByteUnchanged) {
 TEST_F(PrinterPortTest, TargetsThatCannotBeOpenedOrWritten) {
   // A device that is always full: every write is refused with ENOSPC.
   auto full = open_printer_port("/dev/full");
-  EXPECT_EQ(fault_of([&] { full->write("A"); }), "Out of paper");
+  EXPECT_RUN_TIME_ERROR(full->write("A"), "Out of paper");
 
-  EXPECT_EQ(fault_of([&] { open_printer_port(path("no-such-directory/printer.out")); }),
-            "Device fault");
+  EXPECT_RUN_TIME_ERROR(open_printer_port(path("no-such-directory/printer.out")), "Device fault");
   // A directory cannot be opened for writing.
-  EXPECT_EQ(fault_of([&] { open_printer_port(dir_.string()); }), "Device fault");
+  EXPECT_RUN_TIME_ERROR(open_printer_port(dir_.string()), "Device fault");
 }
 
 TEST_F(PrinterPortTest, CommandReceivesTheBytesOnItsStandardInput) {
@@ -132,7 +120,7 @@ TEST_F(PrinterPortTest, CommandReceivesTheBytesOnItsStandardInput) {
   port->close();
   // Closing waited for the command, so the file is complete now.
   EXPECT_EQ(contents(file), bytes);
-  EXPECT_EQ(fault_of([&] { port->close(); }), "");
+  EXPECT_NO_RUN_TIME_ERROR(port->close());
 }
 
 TEST_F(PrinterPortTest, CommandRunsApartFromTheProgram) {
@@ -167,8 +155,8 @@ TEST_F(PrinterPortTest, ExitOfTheCommandDecidesTheClose) {
     std::string fault;
   };
   const Case cases[] = {
-      {"|cat > /dev/null", ""},
-      {"|exit 0", ""},
+      {"|cat > /dev/null", kNoRunTimeError},
+      {"|exit 0", kNoRunTimeError},
       {"|false", "Device fault"},
       {"|exit 3", "Device fault"},
       {"|kill -KILL $$", "Device fault"},
@@ -177,9 +165,9 @@ TEST_F(PrinterPortTest, ExitOfTheCommandDecidesTheClose) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     auto port = open_printer_port(c.command);
-    EXPECT_EQ(fault_of([&] { port->close(); }), c.fault);
+    EXPECT_RUN_TIME_ERROR(port->close(), c.fault);
     // A second close does nothing, whatever the first one said.
-    EXPECT_EQ(fault_of([&] { port->close(); }), "");
+    EXPECT_NO_RUN_TIME_ERROR(port->close());
   }
 }
 
@@ -187,8 +175,8 @@ TEST_F(PrinterPortTest, CommandThatEndsWithoutReadingBreaksTheWrite) {
   auto port = open_printer_port("|false");
   // More than the pipe holds: once the command is gone the write meets a
   // closed pipe.
-  EXPECT_EQ(fault_of([&] { port->write(patterned_bytes(1 << 20)); }), "Device fault");
-  EXPECT_EQ(fault_of([&] { port->close(); }), "Device fault");
+  EXPECT_RUN_TIME_ERROR(port->write(patterned_bytes(1 << 20)), "Device fault");
+  EXPECT_RUN_TIME_ERROR(port->close(), "Device fault");
 }
 
 TEST_F(PrinterPortTest, StalledCommandTimesOutAfterTheDeadline) {
@@ -196,7 +184,7 @@ TEST_F(PrinterPortTest, StalledCommandTimesOutAfterTheDeadline) {
   // holds nothing the test runner waits for.
   auto port = open_printer_port("|sleep 5 2>/dev/null", milliseconds(200));
   auto start = steady_clock::now();
-  EXPECT_EQ(fault_of([&] { port->write(patterned_bytes(1 << 20)); }), "Device timeout");
+  EXPECT_RUN_TIME_ERROR(port->write(patterned_bytes(1 << 20)), "Device timeout");
   auto waited = steady_clock::now() - start;
   EXPECT_GE(waited, milliseconds(200));
   EXPECT_LT(waited, milliseconds(1500));
@@ -212,7 +200,7 @@ TEST_F(PrinterPortTest, DeadlineCountsFromTheLastByteTakenNotFromTheStartOfTheWr
       milliseconds(400));
   const std::string bytes = patterned_bytes(1 << 20);
   auto start = steady_clock::now();
-  EXPECT_EQ(fault_of([&] { port->write(bytes); }), "");
+  EXPECT_NO_RUN_TIME_ERROR(port->write(bytes));
   EXPECT_GT(steady_clock::now() - start, milliseconds(400));
   port->close();
   EXPECT_EQ(contents(file).size(), bytes.size());
@@ -233,7 +221,7 @@ TEST_F(PrinterPortTest, InterruptedWaitsResume) {
   std::string fault;
   {
     auto port = open_printer_port("|sleep 0.2; cat > '" + file + "'");
-    fault = fault_of([&] {
+    fault = run_time_error_of([&] {
       port->write(bytes);
       port->close();
     });
@@ -242,7 +230,7 @@ TEST_F(PrinterPortTest, InterruptedWaitsResume) {
   setitimer(ITIMER_REAL, &stop, nullptr);
   sigaction(SIGALRM, &previous, nullptr);
 
-  EXPECT_EQ(fault, "");
+  EXPECT_EQ(fault, kNoRunTimeError);
   EXPECT_EQ(contents(file), bytes);
 }
 

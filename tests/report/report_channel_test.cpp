@@ -10,8 +10,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "engine/run_time_error.h"
 #include "tests/support/memory_printer.h"
+#include "tests/support/run_time_error_check.h"
 
 namespace amortize {
 namespace {
@@ -20,17 +20,6 @@ std::string bytes_of(std::initializer_list<int> codes) {
   std::string bytes;
   for (int code : codes) bytes.push_back(static_cast<char>(code));
   return bytes;
-}
-
-// The error text a call raised, or "" when it raised none.
-template <typename Call>
-std::string fault_of(Call call) {
-  try {
-    call();
-  } catch (const RunTimeError& error) {
-    return error.text();
-  }
-  return "";
 }
 
 // What each sequence puts on the paper, as the printer receives it: every
@@ -334,7 +323,7 @@ TEST(ReportChannelPrinterTest, TheDeviceIsTheOneAtTheTimeOfOpening) {
 TEST(ReportChannelPrinterTest, PrinterThatCannotBeOpenedLeavesTheChannelClosed) {
   ReportRig rig;
   rig.printer.fail_open(ENOSPC);
-  EXPECT_EQ(fault_of([&] { rig.open_on_printer("E"); }), "Out of paper");
+  EXPECT_RUN_TIME_ERROR(rig.open_on_printer("E"), "Out of paper");
   EXPECT_FALSE(rig.channel.is_open());
   EXPECT_FALSE(rig.channel.on_printer());
   rig.channel.close();
@@ -348,7 +337,7 @@ TEST(ReportChannelPrinterTest, FaultInTheMiddleOfALine) {
   rig.channel.end_line();
   rig.printer.fail_at_byte(12, ENOSPC);
   rig.channel.write_text("LINE 2 OF THE REPORT");
-  EXPECT_EQ(fault_of([&] { rig.channel.end_line(); }), "Out of paper");
+  EXPECT_RUN_TIME_ERROR(rig.channel.end_line(), "Out of paper");
   EXPECT_EQ(rig.printer.bytes(), "LINE 1\r\nLINE");
 
   // Paper loaded again: the error path's reset follows what was printed; no
@@ -374,10 +363,8 @@ TEST(ReportChannelPrinterTest, FaultInsideASequence) {
     ReportRig rig;
     rig.open_on_printer("E");
     rig.printer.fail_at_byte(3, c.error_number);
-    EXPECT_EQ(fault_of([&] {
-                rig.channel.write_printer_sequence(PrinterSequence::kHeadingSetup);
-              }),
-              c.text);
+    EXPECT_RUN_TIME_ERROR(rig.channel.write_printer_sequence(PrinterSequence::kHeadingSetup),
+                          c.text);
     EXPECT_EQ(rig.printer.bytes(), bytes_of({27, 80, 27}));
   }
 }
@@ -397,7 +384,7 @@ TEST(ReportChannelPrinterTest, FaultAtCloseStillClosesTheChannel) {
       rig.printer.fail_at_byte(1, EIO);
     else
       rig.printer.fail_close(EIO);
-    EXPECT_EQ(fault_of([&] { rig.channel.close(); }), "Device I/O error");
+    EXPECT_RUN_TIME_ERROR(rig.channel.close(), "Device I/O error");
     EXPECT_FALSE(rig.channel.is_open());
     EXPECT_EQ(rig.printer.open_ports(), 0);
     EXPECT_EQ(rig.printer.bytes(), c.fail_hand_over ? "A" : "AB");
@@ -420,17 +407,18 @@ TEST(ReportChannelTest, ProgramErrorsOfTheChannel) {
     SCOPED_TRACE(c.name);
     ReportRig rig;
     rig.loan.output_device = c.device;
-    EXPECT_EQ(fault_of([&] {
-                if (c.open_first) {
-                  rig.channel.open();
-                  rig.channel.open();
-                } else if (c.device == "LPT1:") {
-                  rig.channel.write_text("A");
-                } else {
-                  rig.channel.open();
-                }
-              }),
-              c.text);
+    EXPECT_RUN_TIME_ERROR(
+        {
+          if (c.open_first) {
+            rig.channel.open();
+            rig.channel.open();
+          } else if (c.device == "LPT1:") {
+            rig.channel.write_text("A");
+          } else {
+            rig.channel.open();
+          }
+        },
+        c.text);
     EXPECT_EQ(rig.printer.bytes(), "");
   }
 }

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "engine/loan_record.h"
-#include "engine/run_time_error.h"
 #include "tests/support/recording_sink.h"
 
 namespace amortize {
@@ -48,17 +47,6 @@ inline LoanRecord make_loan(const LoanTerms& terms) {
   loan.full_schedule = terms.full_schedule;
   loan.fixed_rate_flag = 1;
   return loan;
-}
-
-/// The text of the RunTimeError that `action` raises, or "no error".
-template <typename Action>
-std::string error_text_of(Action&& action) {
-  try {
-    action();
-  } catch (const RunTimeError& error) {
-    return error.text();
-  }
-  return "no error";
 }
 
 /// Holds for the record of a completed walk: rows in consecutive month

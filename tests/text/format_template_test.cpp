@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/run_time_error.h"
+#include "tests/support/run_time_error_check.h"
 #include "tests/support/string_stream.h"
 
 namespace amortize {
@@ -213,24 +213,14 @@ TEST(TemplateErrorTest, ProgramErrorsAreRaisedBeforeTheItemIsWritten) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     StringStream out;
-    try {
-      write_templated_statement(out, c.picture, {c.item});
-      ADD_FAILURE() << "no error raised";
-    } catch (const RunTimeError& error) {
-      EXPECT_EQ(error.text(), c.error);
-    }
+    EXPECT_RUN_TIME_ERROR(write_templated_statement(out, c.picture, {c.item}), c.error);
     EXPECT_EQ(out.text(), "");
   }
 }
 
 TEST(TemplateErrorTest, MismatchOnALaterItemKeepsWhatWasWritten) {
   StringStream out;
-  try {
-    write_templated_statement(out, "## \\ \\", {1.0f, 2.0f});
-    ADD_FAILURE() << "no error raised";
-  } catch (const RunTimeError& error) {
-    EXPECT_EQ(error.text(), "Type mismatch");
-  }
+  EXPECT_RUN_TIME_ERROR(write_templated_statement(out, "## \\ \\", {1.0f, 2.0f}), "Type mismatch");
   EXPECT_EQ(out.text(), " 1 ");
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "text/decimal_form.h"
-#include "engine/run_time_error.h"
+#include "tests/support/run_time_error_check.h"
 
 namespace amortize {
 namespace {
@@ -64,12 +64,7 @@ TEST(DecimalFormTest, NonFiniteValueIsAnOverflow) {
   for (double value : {std::numeric_limits<double>::infinity(),
                        std::numeric_limits<double>::quiet_NaN()}) {
     SCOPED_TRACE(value);
-    try {
-      DecimalForm::of(value);
-      ADD_FAILURE() << "no error raised";
-    } catch (const RunTimeError& error) {
-      EXPECT_EQ(error.text(), "Overflow");
-    }
+    EXPECT_RUN_TIME_ERROR(DecimalForm::of(value), "Overflow");
   }
 }
 
