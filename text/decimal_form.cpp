@@ -1,37 +1,14 @@
 #include "text/decimal_form.h"
 
+#include <bit>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 
 #include "engine/run_time_error.h"
 
 namespace amortize {
 namespace {
-
-// Significant digits read from "%.Ne" output. 21 digits decide every value
-// but the rare ones whose digits 17 to 21 print as 50000; those need the whole
-// expansion, which 801 digits always hold (a double has at most 767).
-constexpr int kProbeDigits = 21;
-constexpr int kExactDigits = 801;
-
-// Collects up to `capacity` digits of an "%.Ne" text, skipping the decimal
-// point (its character depends on the locale), and reads the exponent.
-int read_scientific(const char* text, char* digits, int capacity, int& exponent) {
-  int count = 0;
-  const char* p = text;
-  for (; *p != '\0' && *p != 'e'; ++p) {
-    if (*p >= '0' && *p <= '9' && count < capacity) digits[count++] = *p;
-  }
-  exponent = 0;
-  if (*p == 'e') {
-    ++p;
-    bool minus = *p == '-';
-    if (*p == '-' || *p == '+') ++p;
-    for (; *p >= '0' && *p <= '9'; ++p) exponent = exponent * 10 + (*p - '0');
-    if (minus) exponent = -exponent;
-  }
-  return count;
-}
 
 // Drops trailing zeros of D, keeping the magnitude.
 void drop_trailing_zeros(DecimalForm& form) {
@@ -39,6 +16,50 @@ void drop_trailing_zeros(DecimalForm& form) {
     --form.count;
     ++form.exponent;
   }
+}
+
+// Sets D to the decimal digits of `number` (1 <= number < 10^17).
+void set_digits(DecimalForm& form, std::uint64_t number, int exponent) {
+  char reversed[20];
+  int count = 0;
+  while (number != 0) {
+    reversed[count++] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  }
+  // 10^16, the carry out of sixteen 9s, keeps its first digit only.
+  form.count = count < DecimalForm::kDigits ? count : DecimalForm::kDigits;
+  form.exponent = exponent + (count - form.count);
+  for (int i = 0; i < form.count; ++i) form.digits[i] = reversed[count - 1 - i];
+  drop_trailing_zeros(form);
+}
+
+// The value of a positive finite double that lies exactly half-way between
+// two 16-digit decimals, as T with magnitude = T * 10^exponent (T has 17
+// digits, the last a 5); 0 for every other value.
+//
+// With magnitude = m * 2^e and m odd, a finite expansion T * 10^q with T odd
+// needs e = q: an integer (e >= 0) would need m = T * 5^q >= 10^16, more than
+// 53 bits; below, T = m * 5^-e, which has 17 digits only for -e <= 24.
+std::uint64_t exact_tie(double magnitude, int& exponent) {
+  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  const int biased = static_cast<int>(bits >> 52);
+  std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
+  int e = biased == 0 ? -1074 : biased - 1075;
+  if (biased != 0) m |= std::uint64_t{1} << 52;
+  const int zeros = std::countr_zero(m);
+  m >>= zeros;
+  e += zeros;
+  if (e >= 0 || e < -24) return 0;
+  constexpr std::uint64_t kLow = 10'000'000'000'000'000;  // 10^16
+  constexpr std::uint64_t kHigh = kLow * 10;              // 10^17
+  unsigned __int128 t = m;
+  for (int i = 0; i < -e; ++i) {
+    t *= 5;
+    if (t >= kHigh) return 0;
+  }
+  if (t < kLow) return 0;
+  exponent = e;
+  return static_cast<std::uint64_t>(t);
 }
 
 }  // namespace
@@ -53,40 +74,28 @@ DecimalForm DecimalForm::of(double value) {
   form.negative = std::signbit(value);
   const double magnitude = std::fabs(value);
 
-  // glibc prints correctly rounded at any precision, so 21 digits show on
-  // which side of the 16-digit half unit the exact value lies, except when
-  // digits 17-21 print as 50000: the value is then within 0.000005 units of
-  // the tie and only the exact expansion tells.
-  char text[48];
-  std::snprintf(text, sizeof text, "%.20e", magnitude);
-  char probe[kProbeDigits];
-  int decimal_exponent = 0;
-  read_scientific(text, probe, kProbeDigits, decimal_exponent);
-  int rest = 0;
-  for (int i = kDigits; i < kProbeDigits; ++i) rest = rest * 10 + (probe[i] - '0');
-
-  bool round_up = rest > 50000;
-  if (rest == 50000) {
-    char exact_text[kExactDigits + 16];
-    std::snprintf(exact_text, sizeof exact_text, "%.800e", magnitude);
-    read_scientific(exact_text, probe, kDigits + 1, decimal_exponent);
-    round_up = probe[kDigits] >= '5';
+  // The 16 digits of an exact tie are its first 16 plus one unit: half up.
+  int tie_exponent = 0;
+  if (const std::uint64_t tie = exact_tie(magnitude, tie_exponent); tie != 0) {
+    set_digits(form, tie / 10 + 1, tie_exponent + 1);
+    return form;
   }
 
-  for (int i = 0; i < kDigits; ++i) form.digits[i] = probe[i];
+  // Every other value is nearer one of its two 16-digit neighbours, which
+  // std::to_chars (correctly rounded from the exact value) gives:
+  // "d.ddddddddddddddde+XX", and up to three exponent digits.
+  char text[32];
+  const auto result =
+      std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, kDigits - 1);
+  form.digits[0] = text[0];
+  for (int i = 1; i < kDigits; ++i) form.digits[i] = text[i + 1];
+  const char* p = text + kDigits + 2;  // behind the 'e'
+  const bool minus = *p == '-';
+  int decimal_exponent = 0;
+  for (++p; p < result.ptr; ++p) decimal_exponent = decimal_exponent * 10 + (*p - '0');
+  if (minus) decimal_exponent = -decimal_exponent;
   form.count = kDigits;
   form.exponent = decimal_exponent - (kDigits - 1);
-  if (round_up) {
-    int i = kDigits - 1;
-    while (i >= 0 && form.digits[i] == '9') form.digits[i--] = '0';
-    if (i >= 0) {
-      ++form.digits[i];
-    } else {
-      // 9999999999999999 + 1: one digit more, kept as 1 and a higher exponent.
-      form.digits[0] = '1';
-      form.exponent += 1;
-    }
-  }
   drop_trailing_zeros(form);
   return form;
 }
