@@ -5,11 +5,15 @@
 namespace amortize {
 
 std::ptrdiff_t table_index(long double index) {
-  // The default rounding mode is to nearest, ties to even.
-  long double rounded = std::nearbyintl(index);
+  // The default rounding mode is to nearest, ties to even. rintl rounds the
+  // same way as nearbyintl without saving and restoring the floating-point
+  // environment on every call (no code here reads the inexact flag).
+  long double rounded = std::rintl(index);
   if (!std::isfinite(rounded) || rounded < -1.0e9L || rounded > 1.0e9L)
     raise_run_time_error(error_text::kSubscriptOutOfRange);
-  return static_cast<std::ptrdiff_t>(rounded);
+  // Through a double, which holds the whole number exactly: converting a long
+  // double to an integer directly switches the x87 rounding mode twice.
+  return static_cast<std::ptrdiff_t>(static_cast<double>(rounded));
 }
 
 bool is_home_loan(const LoanRecord& loan) {
