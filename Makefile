@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 30
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: all build run test install sanitize fuzz bench clean check-deps check-fuzz-deps
+.PHONY: all build run test install sanitize fuzz bench clean check-deps check-fuzz-deps check-bench-deps
 
 all: build
 
@@ -76,8 +76,17 @@ fuzz: check-fuzz-deps
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 	ctest --test-dir $(FUZZ_BUILD) --output-on-failure -j $(JOBS)
 
-bench: build
+# GNU time gives the peak resident memory of the whole-process run.
+check-bench-deps:
+	@test -x /usr/bin/time || { [ "$$(id -u)" = 0 ] && apt-get install -y time >/dev/null; } || \
+	  { echo "GNU time is missing: apt-get install time"; exit 1; }
+
+# The benchmarks in-process, then the whole program against cat in one
+# paired run (BENCH_RUNS of each).
+BENCH_RUNS ?= 300
+bench: build check-bench-deps
 	./$(BUILD)/bench/amortize_bench
+	python3 bench/whole_process.py $(BUILD)/amortize $(BENCH_RUNS)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

@@ -6,7 +6,9 @@ printer (a file); cat then writes the same bytes (the transcript followed by
 the printer bytes) from a file to a file. The two runs alternate, so both see
 the same machine at the same moment, and each is timed from its spawn to its
 reaping. Printed: the median elapsed time of each, their ratio, and the peak
-resident memory of the program.
+resident memory of the program as GNU time (/usr/bin/time, Debian `time`)
+reports it. The peak is taken apart from the timed runs: a process spawned
+from this script inherits the script's own peak in the kernel's count.
 
 Usage: whole_process.py BINARY [RUNS]
 """
@@ -23,16 +25,16 @@ ANSWERS = "\n".join([
 
 def spawn(argv, stdin_path, stdout_path, env):
     """Runs argv with the given standard input and output (the output file
-    truncated); returns elapsed nanoseconds, exit status and peak RSS in KiB."""
+    truncated); returns elapsed nanoseconds and the exit status."""
     actions = [
         (os.POSIX_SPAWN_OPEN, 0, stdin_path, os.O_RDONLY, 0),
         (os.POSIX_SPAWN_OPEN, 1, stdout_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644),
     ]
     start = time.perf_counter_ns()
     pid = os.posix_spawn(argv[0], argv, env, file_actions=actions)
-    _, status, usage = os.wait4(pid, 0)
+    _, status = os.waitpid(pid, 0)
     elapsed = time.perf_counter_ns() - start
-    return elapsed, os.waitstatus_to_exitcode(status), usage.ru_maxrss
+    return elapsed, os.waitstatus_to_exitcode(status)
 
 
 def main():
@@ -50,31 +52,36 @@ def main():
         env = {k: v for k, v in os.environ.items() if k != "TERM"}
         env["AMORTIZE_PRINTER"] = printer
 
-        def run_program():
+        def run_program(wrapper=()):
             # The printer file is appended to: each run starts from none.
             if os.path.exists(printer):
                 os.unlink(printer)
-            return spawn([binary], answers, transcript, env)
+            return spawn(list(wrapper) + [binary], answers, transcript, env)
 
-        _, status, _ = run_program()
+        _, status = run_program()
         if status != 0:
             sys.exit(f"the program ended with status {status}")
         with open(both, "wb") as f:
             f.write(open(transcript, "rb").read() + open(printer, "rb").read())
         size = os.path.getsize(both)
 
-        program_times, cat_times, rss = [], [], []
+        program_times, cat_times = [], []
         for _ in range(20):  # warm the caches of both
             run_program()
             spawn([cat], both, copy, env)
         for _ in range(runs):
-            elapsed, status, peak = run_program()
+            elapsed, status = run_program()
             if status != 0:
                 sys.exit(f"the program ended with status {status}")
             program_times.append(elapsed)
-            rss.append(peak)
-            elapsed, status, _ = spawn([cat], both, copy, env)
+            elapsed, status = spawn([cat], both, copy, env)
             cat_times.append(elapsed)
+
+        peaks = []
+        peak_file = os.path.join(tmp, "peak")
+        for _ in range(5):
+            run_program(["/usr/bin/time", "-o", peak_file, "-f", "%M"])
+            peaks.append(int(open(peak_file).read().split()[-1]))
 
     program = statistics.median(program_times) / 1e6
     baseline = statistics.median(cat_times) / 1e6
@@ -83,7 +90,7 @@ def main():
     print(f"amortize: {program:.3f} ms median")
     print(f"cat:      {baseline:.3f} ms median")
     print(f"ratio:    {program / baseline:.2f}x")
-    print(f"peak RSS of amortize: {max(rss) / 1024:.2f} MiB (max of {runs} runs)")
+    print(f"peak RSS of amortize: {max(peaks)} KiB (max of {len(peaks)} runs)")
 
 
 if __name__ == "__main__":
