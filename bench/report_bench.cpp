@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "cycle/entry_dialog.h"
 #include "cycle/run_cycle.h"
 #include "engine/schedule.h"
 #include "tests/support/recording_printer.h"
@@ -40,13 +39,13 @@ class CountingSink : public ScheduleSink {
   int rows_ = 0;
 };
 
-// The loan record as the dialog leaves it, just before the report.
+// The loan record after one whole run: figuring it again repeats the run's
+// figuring, which sets every table and total afresh.
 LoanRecord answered_loan() {
   TestConsole console;
   type_answers(console);
   RunCycle cycle(console, quiet_printer().opener());
-  run_entry_dialog(cycle.loan(), console, cycle.channel());
-  cycle.begin_run();
+  cycle.run();
   return cycle.loan();
 }
 
