@@ -19,6 +19,8 @@ BUILD_DEPS = g++:g++ cmake:cmake ninja-build:ninja python3:python3 tmux:tmux gro
   libbenchmark-dev:/usr/include/benchmark/benchmark.h libncurses-dev:/usr/include/curses.h
 FUZZ_DEPS = cmake:cmake ninja-build:ninja clang:clang++ libncurses-dev:/usr/include/curses.h \
   libclang-rt-14-dev:/usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a
+# GNU time gives make bench the peak resident memory of the whole program.
+BENCH_DEPS = time:/usr/bin/time
 
 define require_packages
 	@missing=; \
@@ -76,10 +78,8 @@ fuzz: check-fuzz-deps
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 	ctest --test-dir $(FUZZ_BUILD) --output-on-failure -j $(JOBS)
 
-# GNU time gives the peak resident memory of the whole-process run.
 check-bench-deps:
-	@test -x /usr/bin/time || { [ "$$(id -u)" = 0 ] && apt-get install -y time >/dev/null; } || \
-	  { echo "GNU time is missing: apt-get install time"; exit 1; }
+	$(call require_packages,$(BENCH_DEPS))
 
 # The benchmarks in-process, then the whole program against cat in one
 # paired run (BENCH_RUNS of each).
