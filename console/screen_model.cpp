@@ -1,6 +1,7 @@
 #include "console/screen_model.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <stdexcept>
 
 namespace amortize {
@@ -69,7 +70,7 @@ void ScreenModel::scroll_window() {
 void ScreenModel::put_at(int row, int column, char c) {
   if (row < 1 || row > kWindowRows || column < 1 || column > kColumns)
     throw std::out_of_range("screen cell outside the text window");
-  Cell& cell = cells_[row - 1][column - 1];
+  Cell& cell = cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
   cell = blank();
   cell.ch = c;
 }
@@ -81,7 +82,7 @@ const Cell& ScreenModel::cell(int row, int column) const {
 std::string ScreenModel::row_text(int row) const {
   const auto& cells = cells_.at(static_cast<std::size_t>(row - 1));
   std::string text(kColumns, ' ');
-  for (int c = 0; c < kColumns; ++c) text[c] = cells[c].ch;
+  for (std::size_t c = 0; c < text.size(); ++c) text[c] = cells[c].ch;
   return text;
 }
 

@@ -43,7 +43,7 @@ void write_rate_change(LoanRecord& loan, ReportChannel& channel, long double j) 
 }  // namespace
 
 void write_closing_lines(LoanRecord& loan, ReportChannel& channel) {
-  const long double final_month = loan.current_month;
+  const long double final_month = wide(loan.current_month);
 
   end_line(channel);
   write_plain_statement(channel, {"TOTAL INTEREST FOR", loan.tables.year_of[final_month], "IS $"},
@@ -60,7 +60,7 @@ void write_closing_lines(LoanRecord& loan, ReportChannel& channel) {
   write_plain_statement(channel, {"TOTAL OF PAYMENTS IN LIFE OF LOAN   = $"}, false);
   write_templated_statement(channel, loan.life_total_template, {total_of_payments});
 
-  const long double change_count = loan.rate_change_count;
+  const long double change_count = wide(loan.rate_change_count);
   for (long double j = 1; j <= change_count; j += 1) write_rate_change(loan, channel, j);
 
   empty_lines(channel, 2);

@@ -137,7 +137,7 @@ void write_first_payment_text_year(LoanRecord& loan, ReportChannel& channel) {
 
 void write_rate_changes(LoanRecord& loan, ReportChannel& channel) {
   end_line(channel);
-  const long double count = loan.rate_change_count;
+  const long double count = wide(loan.rate_change_count);
   const RateChangeTable& changes = loan.rate_changes;
   for (long double j = 1; j <= count; j += 1) {
     loan.days_added_template = kDaysAddedTemplate;

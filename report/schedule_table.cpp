@@ -61,7 +61,7 @@ void write_column_headings(LoanRecord& loan, ReportChannel& channel, Console& sc
 }
 
 void ScheduleTableWriter::detail_row(const ScheduleRow& row) {
-  const long double year = row.year;
+  const long double year = wide(row.year);
   const std::string* picture = &loan_.detail_template;
   Item year_value(0.0f);
   if (year < 2000.0L) {
