@@ -4,8 +4,11 @@
 #ifndef AMORTIZE_REPORT_REPORT_CHANNEL_H_
 #define AMORTIZE_REPORT_REPORT_CHANNEL_H_
 
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "console/console.h"
 #include "text/output_stream.h"
@@ -73,8 +76,25 @@ class ReportChannel : public OutputStream {
   void end_line() override;
 
  private:
-  class Impl;
-  std::unique_ptr<Impl> impl_;
+  enum class Device { kClosed, kScreen, kPrinter };
+
+  void require_open() const;
+  /// Bytes to the printer with the column rules, one at a time.
+  void put_bytes(std::string_view bytes);
+  void put_byte(char c);
+  void store(char c);
+  void hand_over(PrinterPort& port);
+
+  const LoanRecord& loan_;
+  Console& screen_;
+  PrinterOpener open_printer_;
+  Device device_ = Device::kClosed;
+  std::unique_ptr<PrinterPort> port_;
+  int column_ = 0;
+  // Room for a full printed line with its commands; a longer run of bytes
+  // without a line end goes out in parts.
+  std::array<char, 256> buffer_{};
+  std::size_t used_ = 0;
 };
 
 }  // namespace amortize
