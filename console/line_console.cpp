@@ -3,12 +3,14 @@
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
 
 #include "console/signals.h"
 #include "engine/run_time_error.h"
+#include "text/code_page_437.h"
 
 namespace amortize {
 
@@ -22,7 +24,7 @@ void Transcript::put_char(char c) {
     text_ += transcript_char::kLineEnd;
     column_ = 1;
   }
-  text_ += c;
+  append_code_page_437_as_utf8(text_, c);
   ++column_;
 }
 
@@ -41,6 +43,8 @@ void Transcript::move_to_column(int column) {
   column_ = column < 1 ? 1 : column;
 }
 
+void Transcript::line_end_shown_elsewhere() { column_ = 1; }
+
 std::string Transcript::take_text() {
   std::string taken;
   taken.swap(text_);
@@ -52,14 +56,25 @@ namespace {
 // Output waiting beyond this is written out even between reads, so a long
 // report streams through a pipe instead of piling up in memory.
 constexpr std::size_t kFlushThreshold = 64 * 1024;
-// A typed line keeps its first 255 characters; one more is kept while the
-// line is read so that a CR right after them can still be recognised.
-constexpr std::size_t kKeptCharacters = Console::kMaxLine + 1;
+// A typed line keeps its first 255 characters. It arrives as UTF-8, up to
+// four bytes a character: the bytes of one character more are kept while
+// the line is read, so that a CR right after the 255 can still be recognised.
+constexpr std::size_t kKeptBytes = 4 * (Console::kMaxLine + 1);
+
+// Both descriptors on one terminal device (a dumb terminal): it echoes what
+// is typed itself.
+bool same_terminal(int input_fd, int output_fd) {
+  struct stat input;
+  struct stat output;
+  return isatty(input_fd) && isatty(output_fd) && fstat(input_fd, &input) == 0 &&
+         fstat(output_fd, &output) == 0 && S_ISCHR(input.st_mode) && input.st_rdev == output.st_rdev;
+}
 
 class LineConsole : public Console {
  public:
-  LineConsole(int input_fd, int output_fd) : input_fd_(input_fd), output_fd_(output_fd) {
-    line_.reserve(kKeptCharacters);
+  LineConsole(int input_fd, int output_fd)
+      : input_fd_(input_fd), output_fd_(output_fd), terminal_echoes_(same_terminal(input_fd, output_fd)) {
+    line_.reserve(kKeptBytes);
   }
   ~LineConsole() override { shut_down(); }
 
@@ -75,10 +90,26 @@ class LineConsole : public Console {
   }
 
  protected:
-  void on_clear() override { transcript_.clear_screen(); }
-  void on_char(char c, bool) override { transcript_.put_char(c); }
-  void on_end_line() override { transcript_.end_line(); }
-  void on_move_cursor(int, int column, int) override { transcript_.move_to_column(column); }
+  void on_clear() override {
+    line_end_echoed_ = false;
+    transcript_.clear_screen();
+  }
+  void on_char(char c, bool) override {
+    line_end_echoed_ = false;
+    transcript_.put_char(c);
+  }
+  void on_end_line() override {
+    if (line_end_echoed_) {
+      line_end_echoed_ = false;
+      transcript_.line_end_shown_elsewhere();
+    } else {
+      transcript_.end_line();
+    }
+  }
+  void on_move_cursor(int, int column, int) override {
+    line_end_echoed_ = false;
+    transcript_.move_to_column(column);
+  }
   void on_output() override {
     if (transcript_.text().size() >= kFlushThreshold) write_out();
   }
@@ -86,7 +117,15 @@ class LineConsole : public Console {
   std::string read_edited_line() override {
     write_out();
     std::string line = next_input_line();
-    echo_text(line);
+    if (terminal_echoes_) {
+      // The terminal has shown the line and its Enter: the screen model
+      // takes the line, the transcript nothing, nor the line end that the
+      // reading writes next.
+      for (char c : line) model_.put_char(c);
+      line_end_echoed_ = true;
+    } else {
+      echo_text(line);
+    }
     return line;
   }
 
@@ -110,8 +149,10 @@ class LineConsole : public Console {
     }
   }
 
-  // The next line of input without its LF, a trailing CR dropped, cut to
-  // 255 characters. A last line without LF still counts as a line.
+  // The next line of input without its LF, a trailing CR dropped, decoded
+  // from UTF-8 into code page 437 ("?" for what it lacks and for what is not
+  // UTF-8), cut to 255 characters. A last line without LF still counts as a
+  // line.
   std::string next_input_line() {
     line_.clear();
     bool over_long = false;
@@ -124,15 +165,16 @@ class LineConsole : public Console {
       }
       const char c = in_[in_pos_++];
       if (c == '\n') break;
-      if (line_.size() < kKeptCharacters) {
+      if (line_.size() < kKeptBytes) {
         line_ += c;
       } else {
         over_long = true;
       }
     }
     if (!line_.empty() && line_.back() == '\r' && !over_long) line_.pop_back();
-    if (line_.size() > static_cast<std::size_t>(kMaxLine)) line_.resize(kMaxLine);
-    return line_;
+    std::string line = utf8_to_code_page_437(line_);
+    if (line.size() > static_cast<std::size_t>(kMaxLine)) line.resize(kMaxLine);
+    return line;
   }
 
   // Reads more input; false at its end. SIGINT and the terminate signals are
@@ -179,6 +221,8 @@ class LineConsole : public Console {
 
   int input_fd_;
   int output_fd_;
+  bool terminal_echoes_;
+  bool line_end_echoed_ = false;
   Transcript transcript_;
   char in_[4096];
   std::size_t in_pos_ = 0;

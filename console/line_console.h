@@ -31,6 +31,9 @@ class Transcript {
   void end_line();
   /// A move of the cursor to column 1..80.
   void move_to_column(int column);
+  /// A line end that the terminal has already shown (its echo of Enter):
+  /// column 1, nothing written.
+  void line_end_shown_elsewhere();
 
   int column() const { return column_; }
   const std::string& text() const { return text_; }
@@ -47,7 +50,11 @@ class Transcript {
 /// written before each read, in flush() and in shut_down(); a failed write
 /// raises RunTimeError "output failed"; the end of input while a line is
 /// awaited raises RunTimeError "input ended". SIGINT while waiting for input
-/// is a StopRequest.
+/// is a StopRequest. Answers are decoded from UTF-8 into code page 437 ("?"
+/// for what it lacks), the transcript is written in UTF-8. When both
+/// descriptors are the same terminal, the terminal's own echo of a typed
+/// line and its Enter stands in for the echo and the line end of the
+/// transcript.
 std::unique_ptr<Console> make_line_console(int input_fd, int output_fd);
 
 }  // namespace amortize

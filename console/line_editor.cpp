@@ -10,7 +10,9 @@ namespace {
 
 constexpr std::size_t kMaxLine = 255;
 
-bool is_typed_character(int key) { return key >= 32 && key <= 126; }
+// Printable ASCII and the code page 437 bytes 128-255 (letters, symbols,
+// box drawing); the control bytes are never typed into a line.
+bool is_typed_character(int key) { return (key >= 32 && key <= 126) || (key >= 128 && key <= 255); }
 
 // The line lives at consecutive cells from where the cursor stood when
 // editing began; a start in column 81 puts character 0 at column 1 of the

@@ -10,8 +10,9 @@
 
 namespace amortize {
 
-/// The keys the editor knows. Characters 32..126 are typed as themselves;
-/// every other code not listed here is ignored.
+/// The keys the editor knows. Characters 32..126 and the code page 437
+/// bytes 128..255 are typed as themselves; every other code not listed here
+/// is ignored.
 namespace editor_key {
 inline constexpr int kCtrlC = 3;         ///< ETX: the stop request while typing
 inline constexpr int kBackspace = 8;     ///< BS: removes the character before the cursor

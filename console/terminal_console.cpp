@@ -3,15 +3,21 @@
 // The curses names of screen operations (move, erase, border, ...) would
 // otherwise be macros that clash with the console's own.
 #define NCURSES_NOMACROS
+#define NCURSES_WIDECHAR 1
 #include <curses.h>
+#include <langinfo.h>
 
 #include <array>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
+#include <cstring>
+#include <cwchar>
 #include <string>
 #include <string_view>
 
 #include "console/line_editor.h"
+#include "text/code_page_437.h"
 
 namespace amortize {
 
@@ -40,6 +46,8 @@ constexpr std::array<short, 8> kCursesColour = {
     COLOR_WHITE,    // 7 light grey
 };
 
+// The key of a function key or of an ASCII character; 0 for one the editor
+// does not know.
 int editor_key_of(int ch) {
   switch (ch) {
     case KEY_LEFT: return editor_key::kLeft;
@@ -57,6 +65,43 @@ int editor_key_of(int ch) {
     case editor_key::kEscape: return editor_key::kEscape;
     default: return ch >= 32 && ch <= 126 ? ch : 0;
   }
+}
+
+// A cell's character as the terminal is to show it: ASCII as itself, the
+// bytes 128-255 as their characters, control bytes as blanks.
+wchar_t shown_character(char byte) {
+  const auto value = static_cast<unsigned char>(byte);
+  if (value >= 32 && value <= 126) return static_cast<wchar_t>(value);
+  if (value >= 128) return static_cast<wchar_t>(code_page_437_glyph(value));
+  return L' ';
+}
+
+// The text in the terminal's own encoding (its locale); a character it
+// cannot encode becomes "?".
+std::string in_terminal_encoding(std::string_view text) {
+  std::string out;
+  char bytes[MB_LEN_MAX];
+  std::mbstate_t state{};
+  for (char byte : text) {
+    const std::size_t n = std::wcrtomb(bytes, shown_character(byte), &state);
+    if (n == static_cast<std::size_t>(-1)) {
+      out += '?';
+      state = std::mbstate_t{};
+    } else {
+      out.append(bytes, n);
+    }
+  }
+  return out;
+}
+
+// Keys and the screen follow the terminal's locale (LC_CTYPE only: number
+// texts never depend on it). A terminal without a locale of its own (the
+// C locale knows nothing beyond ASCII) is taken to speak UTF-8, as terminals
+// do in practice.
+void use_terminal_locale() {
+  const char* name = std::setlocale(LC_CTYPE, "");
+  if (name == nullptr || std::strcmp(nl_langinfo(CODESET), "ANSI_X3.4-1968") == 0)
+    std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
 class TerminalConsole : public Console {
@@ -80,7 +125,7 @@ class TerminalConsole : public Console {
     for (int row = 1; row <= last; ++row) {
       std::string line = model_.row_text(row);
       line.erase(line.find_last_not_of(' ') + 1);
-      text += line;
+      text += in_terminal_encoding(line);
       text += '\n';
     }
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -113,17 +158,25 @@ class TerminalConsole : public Console {
     for (;;) {
       check_stop();
       draw();
-      const int ch = wgetch(stdscr);
-      if (ch == ERR) continue;  // the wait timed out or a signal arrived
-      if (ch == KEY_RESIZE) {
+      wint_t ch = 0;
+      const int kind = wget_wch(stdscr, &ch);
+      if (kind == ERR) continue;  // the wait timed out or a signal arrived
+      if (kind == KEY_CODE_YES && ch == KEY_RESIZE) {
         border_painted_ = false;
         erase();
         continue;
       }
       // Keys typed while the notice is shown would go to a line nobody can
       // see; only the stop request counts then.
-      if (too_small() && ch != editor_key::kCtrlC) continue;
-      if (const int key = editor_key_of(ch); key != 0) return key;
+      if (too_small() && !(kind == OK && ch == editor_key::kCtrlC)) continue;
+      if (kind == OK && ch >= 128) {
+        // A character beyond ASCII, decoded by the locale: typed as its code
+        // page 437 byte, refused with a beep when the set lacks it.
+        if (const auto byte = code_page_437_byte(static_cast<char32_t>(ch))) return *byte;
+        on_beep();
+        continue;
+      }
+      if (const int key = editor_key_of(static_cast<int>(ch)); key != 0) return key;
     }
   }
 
@@ -170,14 +223,15 @@ class TerminalConsole : public Console {
       return;
     }
     if (!border_painted_ || border_colour_ != model_.border()) paint_border();
-    std::array<chtype, ScreenModel::kColumns> cells;
+    std::array<cchar_t, ScreenModel::kColumns> cells;
     for (int row = 1; row <= ScreenModel::kRows; ++row) {
       for (int column = 1; column <= ScreenModel::kColumns; ++column) {
         const Cell& cell = model_.cell(row, column);
-        const unsigned char ch = static_cast<unsigned char>(cell.ch);
-        cells[column - 1] = (ch >= 32 && ch <= 126 ? ch : ' ') | attribute(cell.foreground, cell.background);
+        const chtype attr = attribute(cell.foreground, cell.background);
+        const wchar_t text[2] = {shown_character(cell.ch), L'\0'};
+        setcchar(&cells[column - 1], text, attr & ~A_COLOR, static_cast<short>(PAIR_NUMBER(attr)), nullptr);
       }
-      mvaddchnstr(row - 1, 0, cells.data(), ScreenModel::kColumns);
+      mvadd_wchnstr(row - 1, 0, cells.data(), ScreenModel::kColumns);
     }
     // The wrap-pending column 81 shows the cursor in column 80.
     const int column = model_.cursor_column() > ScreenModel::kColumns ? ScreenModel::kColumns
@@ -208,6 +262,7 @@ TerminalColour terminal_colour(int pc_index, int terminal_colours) {
 }
 
 std::unique_ptr<Console> make_terminal_console(const TerminalOptions& options) {
+  use_terminal_locale();
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) return nullptr;
   set_term(screen);

@@ -1,8 +1,11 @@
 #include "console/line_console.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -143,6 +146,51 @@ TEST_F(LineConsoleTest, InputLines) {
   }
 }
 
+// Answers arrive as UTF-8 and are kept as code page 437; the echo shows
+// them in UTF-8 again, one column a character.
+TEST_F(LineConsoleTest, Utf8AnswersAreKeptAsCodePage437) {
+  const std::string e_acute = "\xC3\x89";  // 0x90
+  struct Case {
+    const char* name;
+    std::string typed;
+    std::string line;
+    std::string echo;
+  };
+  const Case cases[] = {
+      {"accented letters", "JOS\xC3\x89 MU\xC3\x91OZ\n", "JOS\x90 MU\xA5OZ", "JOS\xC3\x89 MU\xC3\x91OZ"},
+      {"pound and an emoji", "\xC2\xA3" "5 \xF0\x9F\x98\x80\r\n", "\x9C" "5 ?", "\xC2\xA3" "5 ?"},
+      {"an invalid byte", "A\xFF" "B\n", "A?B", "A?B"},
+      {"first 255 characters kept", [&] {
+         std::string typed;
+         for (int i = 0; i < 300; ++i) typed += e_acute;
+         return typed + "\n";
+       }(),
+       std::string(255, '\x90'), ""},
+      {"255 characters and a CR", [&] {
+         std::string typed;
+         for (int i = 0; i < 255; ++i) typed += e_acute;
+         return typed + "\r\n";
+       }(),
+       std::string(255, '\x90'), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    type(c.typed);
+    EXPECT_EQ(whole_line_answer(*console_, ""), c.line);
+    console_->flush();
+    if (!c.echo.empty()) {
+      EXPECT_EQ(written(), c.echo + "\n");
+    } else {
+      // 255 characters: three full rows of 80 and 15 on the fourth.
+      std::string row;
+      for (int i = 0; i < 80; ++i) row += e_acute;
+      std::string last;
+      for (int i = 0; i < 15; ++i) last += e_acute;
+      EXPECT_EQ(written(), row + "\n" + row + "\n" + row + "\n" + last + "\n");
+    }
+  }
+}
+
 TEST_F(LineConsoleTest, TranscriptOfADialog) {
   type("abc\n5\n");
   console_->clear_screen();
@@ -197,6 +245,70 @@ TEST_F(LineConsoleTest, SigintBetweenStepsStopsTheNextStepOnce) {
   console_->write_text("*Break*");
   console_->flush();
   EXPECT_EQ(written(), "*Break*");
+}
+
+// A pseudo-terminal in raw mode: no echo and no line-end translation of
+// its own, so what comes out of its master side is what the console wrote.
+class RawTerminal {
+ public:
+  RawTerminal() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+    slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
+    termios settings;
+    if (slave_ < 0 || tcgetattr(slave_, &settings) != 0) return;
+    cfmakeraw(&settings);
+    tcsetattr(slave_, TCSANOW, &settings);
+  }
+  ~RawTerminal() {
+    for (int fd : {slave_, master_})
+      if (fd >= 0) close(fd);
+  }
+  bool ready() const { return slave_ >= 0; }
+  int fd() const { return slave_; }
+  void type(const std::string& bytes) {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  // What the terminal received: everything until it stays quiet a while.
+  std::string shown() {
+    std::string text;
+    pollfd source{master_, POLLIN, 0};
+    while (poll(&source, 1, 200) > 0) {
+      char buffer[4096];
+      const ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return text;
+  }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+};
+
+// Line mode on a dumb terminal: the terminal has echoed the typed line and
+// its Enter, so the transcript leaves both out; on another terminal, or a
+// file or pipe, it keeps them. The screen model has the answer either way.
+TEST(LineConsoleOnATerminalTest, TheTerminalsOwnEchoStandsInForTheTranscripts) {
+  for (const bool same : {true, false}) {
+    SCOPED_TRACE(same ? "input and output on one terminal" : "input and output on two terminals");
+    RawTerminal keyboard;
+    RawTerminal other;
+    ASSERT_TRUE(keyboard.ready() && other.ready());
+    RawTerminal& screen = same ? keyboard : other;
+    std::unique_ptr<Console> console = make_line_console(keyboard.fd(), screen.fd());
+    keyboard.type("JOS\xC3\x89\n5\n");
+    console->write_text("NAME");
+    EXPECT_EQ(ask_text(*console), "JOS\x90");
+    EXPECT_EQ(ask_single(*console), 5.0f);
+    console->write_text("DONE");
+    console->flush();
+    EXPECT_EQ(screen.shown(), same ? "NAME? ? DONE" : "NAME? JOS\xC3\x89\n? 5\nDONE");
+    EXPECT_EQ(console->screen().row_text(1).substr(0, 10), "NAME? JOS\x90");
+    EXPECT_EQ(console->cursor_row(), 3);
+    EXPECT_EQ(console->cursor_column(), 5);
+  }
 }
 
 TEST(LineConsoleFailureTest, FailedWriteIsOutputFailed) {

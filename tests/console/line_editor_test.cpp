@@ -44,7 +44,7 @@ TEST(LineEditorTest, EditingKeys) {
       {"right", keys_of("ac") + std::vector<int>{key::kHome, key::kRight} + keys_of("b"), "abc"},
       {"escape clears", keys_of("xyz") + std::vector<int>{key::kEscape} + keys_of("abc"), "abc"},
       {"enter in the middle", keys_of("abc") + std::vector<int>{key::kHome}, "abc"},
-      {"other keys ignored", keys_of("a") + std::vector<int>{1, 9, 0x1ff, 200} + keys_of("bc"), "abc"},
+      {"other keys ignored", keys_of("a") + std::vector<int>{1, 9, 31, 0x100, 0x1ff} + keys_of("bc"), "abc"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -57,6 +57,17 @@ TEST(LineEditorTest, EditingKeys) {
     EXPECT_EQ(console.cursor_row(), 2);
     EXPECT_EQ(console.cursor_column(), 1);
   }
+}
+
+// The code page 437 bytes are typed like ASCII, one column each; the
+// transcript shows them in UTF-8.
+TEST(LineEditorTest, CodePage437BytesAreTypedAsCharacters) {
+  TestConsole console;
+  console.type_keys(keys_of("JOS") + std::vector<int>{0x90, ' ', 'M', 'U', 0xA5, 'O', 'Z', key::kLeft,
+                                                      key::kLeft, key::kBackspace, 0xA4, key::kEnter});
+  EXPECT_EQ(whole_line_answer(console, "> "), "JOS\x90 MU\xA4OZ");
+  EXPECT_EQ(console.row(1), "> JOS\x90 MU\xA4OZ");
+  EXPECT_EQ(console.transcript(), "> JOS\xC3\x89 MU\xC3\xB1OZ\n");
 }
 
 TEST(LineEditorTest, LineFeedIsEnterToo) {

@@ -61,7 +61,8 @@ def show_diff(label, expected, actual):
 
 def run_session(binary, folder: pathlib.Path, name: str) -> bool:
     answers = (folder / (name + ".answers")).read_bytes()
-    expected = (folder / (name + ".transcript")).read_text()
+    # Transcripts are UTF-8 (the PC characters beyond ASCII as themselves).
+    expected = (folder / (name + ".transcript")).read_bytes().decode("utf-8")
     printer_file = folder / (name + ".printer")
     status, stderr, args, target = read_expect(folder / (name + ".expect"))
     with tempfile.TemporaryDirectory() as tmp:
@@ -72,7 +73,7 @@ def run_session(binary, folder: pathlib.Path, name: str) -> bool:
                                 timeout=30)
         printed = printer.read_bytes() if printer.exists() else b""
     ok = True
-    actual = result.stdout.decode("latin-1")
+    actual = result.stdout.decode("utf-8", "backslashreplace")
     if actual != expected:
         print(f"{name}: transcript differs")
         show_diff("transcript", expected, actual)

@@ -38,7 +38,8 @@ class Pane:
         # A server of its own, its socket in the temporary folder: nothing of
         # the operator's tmux is touched and nothing is left behind.
         self.socket = os.path.join(self.tmp.name, "tmux")
-        settings = {"AMORTIZE_PRINTER": os.path.join(self.tmp.name, "printer")}
+        self.printer = os.path.join(self.tmp.name, "printer")
+        settings = {"AMORTIZE_PRINTER": self.printer}
         settings.update(env or {})
         # The pane runs this script as a thin parent of the program, which
         # records the program's pid and how it ended: tmux itself can lose the
@@ -57,8 +58,12 @@ class Pane:
     def tmux(self, *args):
         env = dict(os.environ)
         env.pop("TMUX", None)
+        # A UTF-8 client: keys sent and rows captured beyond ASCII as
+        # themselves.
+        env["LC_ALL"] = "C.UTF-8"
         return subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null", *args],
-                              capture_output=True, text=True, env=env, check=True).stdout
+                              capture_output=True, text=True, encoding="utf-8", env=env,
+                              check=True).stdout
 
     def display(self, fmt):
         return self.tmux("display", "-p", "-t", "s", fmt).strip()
@@ -245,24 +250,69 @@ def screen_after(transcript):
     return [r.rstrip() for r in rows]
 
 
-def check_session_like_line_mode(binary, sessions):
-    name = "screen_auto_loan"
-    answers = open(os.path.join(sessions, name + ".answers")).read().split("\n")
-    if answers and answers[-1] == "":
-        answers.pop()
-    transcript = open(os.path.join(sessions, name + ".transcript"), encoding="latin-1").read()
+def check_sessions_like_line_mode(binary, sessions):
+    """Line-mode answer scripts typed into the full screen: the same last
+    screen, and the same printer bytes. The second one has accented letters,
+    typed here as the terminal sends them (UTF-8): the printer gets their
+    code page 437 bytes either way."""
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    from run_sessions import printer_text
+    for name in ("screen_auto_loan", "accented_name_printer"):
+        answers = open(os.path.join(sessions, name + ".answers"), encoding="utf-8").read().split("\n")
+        if answers and answers[-1] == "":
+            answers.pop()
+        transcript = open(os.path.join(sessions, name + ".transcript"), encoding="utf-8").read()
+        printer_golden = os.path.join(sessions, name + ".printer")
+        pane = start_dialog(binary)
+        try:
+            # Typed ahead in one go: the keys wait for the questions.
+            for line in answers:
+                if line:
+                    pane.text(line)
+                pane.keys("Enter")
+            status, sig = pane.wait_end()
+            expect((status, sig) == (0, None), "%s: ended with status %r signal %r" % (name, status, sig))
+            final = pane.final_rows()
+            wanted = screen_after(transcript)
+            expect(final == wanted, "%s: last screen:\n%s\nexpected\n%s"
+                   % (name, "\n".join(final), "\n".join(wanted)))
+            if os.path.exists(printer_golden):
+                printed = open(pane.printer, "rb").read()
+                expect(printer_text(printed) == open(printer_golden).read(),
+                       "%s: printer bytes differ:\n%s" % (name, printer_text(printed)))
+        finally:
+            pane.close()
+
+
+def check_characters_beyond_the_pc_set_refused(binary, sessions):
     pane = start_dialog(binary)
     try:
-        # Typed ahead in one go: the keys wait for the questions.
-        for line in answers:
-            if line:
-                pane.text(line)
-            pane.keys("Enter")
-        status, sig = pane.wait_end()
-        expect((status, sig) == (0, None), "ended with status %r signal %r" % (status, sig))
-        final = pane.final_rows()
-        wanted = screen_after(transcript)
-        expect(final == wanted, "last screen:\n%s\nexpected\n%s" % ("\n".join(final), "\n".join(wanted)))
+        # An emoji and a letter the PC set lacks are refused; the accented
+        # letters and the box drawing it has are typed.
+        pane.text("\u00c9\U0001F600\u0141\u00fc\u2554")
+        pane.wait_row(FIRST_PROMPT_ROW, "? \u00c9\u00fc\u2554")
+        expect(pane.cursor() == (FIRST_PROMPT_ROW, 6), "cursor at %r" % (pane.cursor(),))
+        pane.keys("C-c")
+        expect(pane.wait_end() == (0, None), "Ctrl-C did not end the program with status 0")
+        expect(pane.final_rows()[FIRST_PROMPT_ROW - 1] == "? \u00c9\u00fc\u2554",
+               "last screen: %r" % pane.final_rows())
+    finally:
+        pane.close()
+
+
+def check_dumb_terminal_echoes_answers_once(binary, sessions):
+    """Line mode on a terminal: the terminal echoes the typed answer and its
+    Enter, and the transcript does not repeat them."""
+    pane = Pane(binary, 100, 30, env={"TERM": "dumb"})
+    try:
+        # The form feed of the first clear shows as a line feed.
+        pane.wait_row(FIRST_PROMPT_ROW + 1, "?")
+        pane.text("E")
+        pane.keys("Enter")
+        pane.wait_row(FIRST_PROMPT_ROW + 3, "OUTPUT ON SCREEN OR PRINTER (S OR P)")
+        expect_rows(pane, FIRST_PROMPT_ROW + 1, ["? E", "", "OUTPUT ON SCREEN OR PRINTER (S OR P)", "", "?"])
+        pane.keys("C-c")
+        expect(pane.wait_end() == (0, None), "Ctrl-C did not end the program with status 0")
     finally:
         pane.close()
 
@@ -317,8 +367,9 @@ def check_terminate_signals(binary, sessions):
             pane.close()
 
 
-CHECKS = [check_keys_colours_and_break, check_session_like_line_mode, check_small_terminal,
-          check_no_color_and_sigint, check_terminate_signals]
+CHECKS = [check_keys_colours_and_break, check_sessions_like_line_mode,
+          check_characters_beyond_the_pc_set_refused, check_dumb_terminal_echoes_answers_once,
+          check_small_terminal, check_no_color_and_sigint, check_terminate_signals]
 
 
 def run_as_parent(pid_file, ended_file, binary):
