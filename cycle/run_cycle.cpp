@@ -5,6 +5,7 @@
 
 #include "console/signals.h"
 #include "console/typed_answer.h"
+#include "cycle/change_menu.h"
 #include "cycle/entry_dialog.h"
 #include "engine/schedule.h"
 #include "report/report_writer.h"
@@ -13,12 +14,11 @@ namespace amortize {
 
 namespace {
 
-// Placeholders of the two steps that this version of the program does not
-// have yet. Each ends the program through the error trap with a text that
-// says so, rather than pretending to be the finished thing.
+// Placeholder of the step that this version of the program does not have
+// yet. It ends the program through the error trap with a text that says so,
+// rather than pretending to be the finished thing.
 constexpr const char* kNoRateChangeDialog =
     "variable-rate loans (rate 100) are not available in this version";
-constexpr const char* kNoChangeMenu = "the change menu is not available in this version";
 
 }  // namespace
 
@@ -147,7 +147,13 @@ RunCycle::Next RunCycle::finish_run() {
   }
 }
 
-RunCycle::Next RunCycle::change_menu() { raise_run_time_error(kNoChangeMenu); }
+RunCycle::Next RunCycle::change_menu() {
+  switch (run_change_menu(loan_, console_, channel_)) {
+    case MenuEnd::kRunAgain: return Next::kBeginRun;
+    case MenuEnd::kEndProgram: break;
+  }
+  return Next::kEndProgram;
+}
 
 void RunCycle::end_program() {
   // The reset goes only to a printer that is really open: after a failed

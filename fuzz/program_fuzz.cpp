@@ -11,14 +11,15 @@
 // the printer is out of paper after N bytes ("Out of paper").
 //
 // Properties: run() returns, nothing else escapes; the program ends in one
-// of its ways: the answer N to the closing question and "PROGRAM ENDED"
-// (status 0), "*Break*" after a stop request (status 0), or the error trap
+// of its ways: the answer N to the closing question or the change menu's
+// choice 14 and "PROGRAM ENDED" (status 0), "*Break*" after a stop request (status 0), or the error trap
 // with "PROGRAM ENDED" (status 1), or, when the printer fails again inside
 // the end path, the error's text on a row of its own (status 1); the reason
 // is a run-time error that answers can cause or the printer's fault, never a
 // program error; row 25 is never written; no port is left open, the printer
-// is opened only when the report goes to it and, when the end path runs,
-// its last bytes are the printer's final reset.
+// is opened only when the report goes to it (more than once only through
+// the change menu) and, when the end path runs, its last bytes are the
+// printer's final reset.
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -59,7 +60,7 @@ constexpr std::string_view kAnswerErrors[] = {
     error_text::kOverflow,
     error_text::kDivisionByZero,
     "variable-rate loans (rate 100) are not available in this version",
-    "the change menu is not available in this version",
+    error_text::kIllegalFunctionCall,
 };
 
 // The last bytes of a report ended on the printer and of the final reset.
@@ -70,6 +71,7 @@ const std::string kProprinterFinalReset = "\x12\x1bX\x01P\r\n"s;  // DC2, ESC X 
 const std::string kProgramPrinted = "\nPROGRAM PRINTED\n";
 const std::string kClosingQuestion = "\nDO YOU WISH TO MAKE A CHANGE IN THIS LOAN (Y OR N)\n";
 const std::string kAnswerPrompt = "\n? ";
+const std::string kMenuPrompt = "ENTER NUMBER TO CHANGE, 0 TO RUN PROGRAM\n? ";
 const std::string kProgramEnded = "PROGRAM ENDED\n";
 const std::string kBreak = "*Break*\n";
 
@@ -149,6 +151,15 @@ bool ends_by_answer_n(const std::string& t) {
   return answers_text(line, "N");
 }
 
+// The transcript ends with a choice at the change menu's prompt, then
+// "PROGRAM ENDED".
+bool ends_by_menu_quit(const std::string& t) {
+  if (!ends_with(t, kProgramEnded)) return false;
+  const std::size_t prompt = t.rfind(kMenuPrompt);
+  return prompt != std::string::npos &&
+         t.find('\n', prompt + kMenuPrompt.size()) == t.size() - kProgramEnded.size() - 1;
+}
+
 bool answer_error(std::string_view reason) {
   for (std::string_view text : kAnswerErrors) {
     if (reason == text) return true;
@@ -197,6 +208,8 @@ void check_program(std::string_view input) {
              "\ntranscript (last 300) " + quoted(t.substr(t.size() > 300 ? t.size() - 300 : 0));
     };
 
+    const bool menu_shown = t.find(kMenuPrompt) != std::string::npos;
+    const bool quit_by_menu = end.exit_status == 0 && end.reason.empty() && ends_by_menu_quit(t);
     const bool answered_n = end.exit_status == 0 && end.reason.empty() && ends_by_answer_n(t);
     const bool stopped = end.exit_status == 0 && end.reason.empty() && ends_with(t, kBreak);
     const bool trapped = end.exit_status == 1 && ends_with(t, kProgramEnded) &&
@@ -205,20 +218,26 @@ void check_program(std::string_view input) {
     const bool printer_failed_again = end.exit_status == 1 && !script.fault.empty() &&
                                       end.reason == script.fault &&
                                       (ends_with(t, "\n" + end.reason + "\n") || script.stop_key);
-    check(answered_n || stopped || trapped || printer_failed_again,
-          "the program ends by the answer N, a stop request or the error trap", detail);
+    check(answered_n || quit_by_menu || stopped || trapped || printer_failed_again,
+          "the program ends by the answer N, the choice 14, a stop request or the error trap",
+          detail);
 
     check(console.row(25).empty(), "row 25 is never written", detail);
     check(console.cursor_row() >= 1 && console.cursor_row() <= 24 && console.cursor_column() >= 1 &&
               console.cursor_column() <= 81,
           "the cursor stays in the text window", detail);
 
-    check(printer.opens() <= 1, "the printer is opened at most once", detail);
-    check(printer.opens() == 0 || output_device == "LPT1:",
+    check(printer.opens() <= 1 || menu_shown,
+          "the printer is opened again only by the change menu", detail);
+    check(printer.opens() == 0 || output_device == "LPT1:" || menu_shown,
           "the printer is opened only for a report on it", detail);
-    if (answered_n || trapped) {
+    if (answered_n || quit_by_menu || trapped) {
       check(printer.open_ports() == 0, "the end path closes the printer", detail);
-      if (printer.opens() == 1 && script.fault.empty()) {
+      // An error inside the change menu's item 2 can come while the
+      // channel is closed: no reset then.
+      const bool ends_on_printer =
+          printer.opens() >= 1 && output_device == "LPT1:" && script.fault.empty();
+      if (ends_on_printer && (answered_n || quit_by_menu || !menu_shown)) {
         const std::string& reset = printer_kind == "E" ? kEpsonFinalReset : kProprinterFinalReset;
         check(ends_with(printer.bytes(), answered_n ? kReportEnd + reset : reset),
               "the printer's last bytes are the final reset", detail);

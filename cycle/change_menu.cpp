@@ -1,0 +1,153 @@
+#include "cycle/change_menu.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/typed_answer.h"
+#include "cycle/questions.h"
+#include "engine/arithmetic.h"
+#include "text/line_placement.h"
+
+namespace amortize {
+
+namespace {
+
+constexpr std::string_view kQuitLabel = "14. QUIT";
+constexpr ScreenCell kQuitCell{19, 40};
+constexpr std::string_view kPromptLine = "ENTER NUMBER TO CHANGE, 0 TO RUN PROGRAM";
+constexpr ScreenCell kPromptCell{22, 1};
+
+// One cell of the drawing: a fixed text, or the value of a question.
+struct MenuCell {
+  ScreenCell at;
+  std::string_view text;
+  const Question* value_of = nullptr;
+};
+
+// The labels and values of the rows with a menu number and the two fixed
+// lines, top to bottom and left to right: the order in which they are drawn.
+std::span<const MenuCell> menu_cells() {
+  static const auto cells = [] {
+    std::array<MenuCell, 2 * 13 + 2> all{};
+    std::size_t n = 0;
+    for (const Question& q : questions()) {
+      if (q.item == 0) continue;
+      all[n++] = MenuCell{q.label_cell, q.label};
+      all[n++] = MenuCell{q.value_cell, {}, &q};
+    }
+    all[n++] = MenuCell{kQuitCell, kQuitLabel};
+    all[n++] = MenuCell{kPromptCell, kPromptLine};
+    std::sort(all.begin(), all.end(), [](const MenuCell& a, const MenuCell& b) {
+      return a.at.row != b.at.row ? a.at.row < b.at.row : a.at.column < b.at.column;
+    });
+    return all;
+  }();
+  return cells;
+}
+
+// Years and months only for a term of more than six months; a loan of days
+// or of a few months shows 0 , 0 whatever the fields hold.
+void write_term_cell(OutputStream& out, const LoanRecord& loan) {
+  const long double months = wide(loan.start_term_years) * kTwelveSingle + wide(loan.term_extra_months);
+  if (months > kSixSingle) {
+    write_plain_item(out, loan.start_term_years);
+    write_plain_item(out, ",");
+    write_plain_item(out, loan.term_extra_months);
+  } else {
+    write_plain_item(out, Item::integer(0));
+    write_plain_item(out, ",");
+    write_plain_item(out, Item::integer(0));
+  }
+}
+
+// A payment of 1 or less other than 0 stands for computed_payment: drawing
+// the cell stores it.
+void write_payment_cell(OutputStream& out, LoanRecord& loan) {
+  if (loan.specified_payment == 0) {
+    write_plain_item(out, Item::integer(0));
+    return;
+  }
+  if (!(loan.specified_payment > 1)) loan.specified_payment = loan.computed_payment;
+  write_plain_item(out, loan.specified_payment);
+}
+
+void write_value(OutputStream& out, const Question& q, LoanRecord& loan) {
+  switch (q.form) {
+    case ValueForm::kTerm: write_term_cell(out, loan); return;
+    case ValueForm::kPayment: write_payment_cell(out, loan); return;
+    case ValueForm::kAsStored: break;
+  }
+  switch (q.reader) {
+    case Reader::kText:
+    case Reader::kWholeLine: write_plain_item(out, std::string_view(loan.*q.text)); return;
+    case Reader::kSingle: write_plain_item(out, loan.*q.single); return;
+    case Reader::kDouble: write_plain_item(out, loan.*q.number); return;
+    case Reader::kTwoSingles:
+      write_plain_item(out, loan.*q.single);
+      write_plain_item(out, ",");
+      write_plain_item(out, loan.*q.second);
+      return;
+  }
+}
+
+// Types one item again at its cell until its check accepts the value.
+void change_item(const Question& q, LoanRecord& loan, Console& console, ReportChannel& channel) {
+  const std::string blanking(q.blanks, ' ');
+  for (;;) {
+    // Closing a closed channel does nothing, so a repeat closes again.
+    if (q.names_channel) channel.close();
+    console.move_cursor(q.value_cell.row, q.value_cell.column);
+    console.write_text(blanking);
+    console.end_line();
+    console.move_cursor(q.value_cell.row, q.value_cell.column);
+    read_and_store(q, loan, console, "", true);
+    if (check_answer(q, loan, true) == Verdict::kAccepted) break;
+  }
+  if (q.names_channel) {
+    channel.open();
+    channel.write_printer_sequence(PrinterSequence::kReopenReset);
+  }
+}
+
+}  // namespace
+
+int menu_item(float choice) {
+  // The current rounding mode is to nearest, ties to even.
+  const long double n = std::nearbyint(wide(choice));
+  if (n < INT16_MIN || n > INT16_MAX) raise_run_time_error(error_text::kOverflow);
+  if (n < 0 || n > 255) raise_run_time_error(error_text::kIllegalFunctionCall);
+  if (n == 0 || n > kQuitItem) return 1;
+  return static_cast<int>(n);
+}
+
+void draw_change_menu(LoanRecord& loan, Console& console) {
+  console.clear_screen();
+  loan.interest_method = "S";
+  OutputStream& out = console.stream();
+  for (const MenuCell& cell : menu_cells()) {
+    console.move_cursor(cell.at.row, cell.at.column);
+    if (cell.value_of != nullptr) {
+      write_value(out, *cell.value_of, loan);
+    } else {
+      write_plain_item(out, cell.text);
+    }
+    console.end_line();
+  }
+}
+
+MenuEnd run_change_menu(LoanRecord& loan, Console& console, ReportChannel& channel) {
+  for (;;) {
+    draw_change_menu(loan, console);
+    loan.menu_choice = ask_single(console);
+    if (loan.menu_choice == 0) return MenuEnd::kRunAgain;
+    const int item = menu_item(loan.menu_choice);
+    if (item == kQuitItem) return MenuEnd::kEndProgram;
+    change_item(question_of_item(item), loan, console, channel);
+  }
+}
+
+}  // namespace amortize

@@ -1,0 +1,48 @@
+// The change menu: after a run, the loan's answers on one screen of 14
+// numbered items at fixed cells, any of which is typed again in place, until
+// the operator runs the loan again (0) or quits (14). The cells and readers
+// are the rows of questions.h.
+#ifndef AMORTIZE_CYCLE_CHANGE_MENU_H_
+#define AMORTIZE_CYCLE_CHANGE_MENU_H_
+
+#include "console/console.h"
+#include "engine/loan_record.h"
+#include "report/report_channel.h"
+
+namespace amortize {
+
+/// Where the menu leaves to.
+enum class MenuEnd {
+  kRunAgain,    ///< choice 0: begin_run; the cursor stays below the menu
+  kEndProgram,  ///< choice 14: end_program
+};
+
+/// The item number that ends the program.
+inline constexpr int kQuitItem = 14;
+
+/// The item selected by a choice other than exactly 0: the choice rounded to
+/// the nearest whole number, ties to even; 1..14 is that item; 0 (a choice
+/// between -0.5 and 0.5) and 15..255 are item 1. Raises "Overflow" when the
+/// rounded choice is outside -32768..32767, "Illegal function call" when it
+/// is below 0 or above 255.
+int menu_item(float choice);
+
+/// Draws the menu: the screen cleared, interest_method set to "S", every
+/// label and value at its cell (values as items of an output statement, so
+/// one too long for the rest of its row starts on the next), the prompt line
+/// at row 22; the cursor is then at row 23, column 1. The payment cell sets
+/// specified_payment to computed_payment when it holds 1 or less, other
+/// than 0.
+void draw_change_menu(LoanRecord& loan, Console& console);
+
+/// The menu until choice 0 or 14: draws it, reads menu_choice at row 23 and
+/// types the chosen item again at its cell (refused values repeat the item
+/// silently), then draws it again. Item 2 closes the report channel before
+/// asking and opens it on the new device after, sending the printer's
+/// ReopenReset at once. Raises the choice's errors (menu_item), printer
+/// faults of the channel and what the console raises.
+MenuEnd run_change_menu(LoanRecord& loan, Console& console, ReportChannel& channel);
+
+}  // namespace amortize
+
+#endif  // AMORTIZE_CYCLE_CHANGE_MENU_H_
