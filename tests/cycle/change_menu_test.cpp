@@ -16,7 +16,7 @@
 #include "cycle/questions.h"
 #include "engine/run_time_error.h"
 #include "tests/support/memory_printer.h"
-#include "tests/support/schedule_checks.h"
+#include "tests/support/run_time_error_check.h"
 #include "tests/support/test_console.h"
 
 namespace amortize {
@@ -221,13 +221,13 @@ TEST(ChangeMenuTest, ChoiceRoundsToNearestTiesToEven) {
   };
   for (const auto& [choice, text] : errors) {
     SCOPED_TRACE(choice);
-    EXPECT_EQ(error_text_of([&] { menu_item(choice); }), text);
+    EXPECT_RUN_TIME_ERROR(menu_item(choice), text);
   }
 }
 
 TEST(ChangeMenuTest, ChoiceOutOfRangeRaisesFromTheMenu) {
   Menu m;
-  EXPECT_EQ(error_text_of([&] { m.run({"300"}); }), "Illegal function call");
+  EXPECT_RUN_TIME_ERROR(m.run({"300"}), "Illegal function call");
   EXPECT_TRUE(m.rig.screen.transcript().ends_with(kPromptLine + "\n? 300\n"));
 }
 
@@ -404,7 +404,7 @@ TEST(ChangeMenuTest, OutputItemBackToTheScreenWritesNothingToThePrinter) {
 TEST(ChangeMenuTest, OutputItemThatCannotOpenThePrinterRaises) {
   Menu m;
   m.rig.printer.fail_open(ENODEV);
-  EXPECT_EQ(error_text_of([&] { m.run({"2", "P"}); }), "Device fault");
+  EXPECT_RUN_TIME_ERROR(m.run({"2", "P"}), "Device fault");
   EXPECT_FALSE(m.rig.channel.is_open());
   EXPECT_EQ(m.rig.printer.open_ports(), 0);
 }
