@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <random>
+#include <string_view>
 #include <vector>
 
 #include "text/format_template.h"
@@ -42,7 +43,7 @@ const std::vector<double>& money_values() {
 void BM_TemplateField(benchmark::State& state) {
   const auto& values = money_values();
   NullStream out;
-  const FormatTemplate picture("#######,.##");
+  constexpr std::string_view picture = "#######,.##";
   for (auto _ : state) {
     for (double value : values) {
       TemplateWriter writer(out, picture);

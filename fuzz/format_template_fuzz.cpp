@@ -116,8 +116,7 @@ std::string describe_item(const ItemLine& item) {
 // raises one, and a bounded output.
 void check_any_picture(std::string_view picture, const std::vector<ItemLine>& items) {
   StringStream out;
-  const FormatTemplate format(picture);
-  TemplateWriter writer(out, format);
+  TemplateWriter writer(out, picture);
   for (std::size_t i = 0; i < items.size(); ++i) {
     const std::size_t before = out.text().size();
     const auto detail = [&] {
@@ -275,8 +274,7 @@ void check_numeric_field(const Piece& field, const ItemLine& item, const std::st
 // The text of one item in a picture of that one field, written alone.
 std::string field_alone(std::string_view picture, const Item& item) {
   StringStream out;
-  const FormatTemplate format(picture);
-  TemplateWriter writer(out, format);
+  TemplateWriter writer(out, picture);
   writer.write_item(item);
   return out.text();
 }
@@ -315,8 +313,7 @@ void check_report_template(const ReportTemplate& t, const std::vector<std::strin
   }
 
   StringStream out;
-  const FormatTemplate format(t.picture);
-  TemplateWriter writer(out, format);
+  TemplateWriter writer(out, t.picture);
   std::string expected;
   std::size_t growth = 0;
   for (std::size_t i = 0; i < items.size(); ++i) {

@@ -123,8 +123,8 @@ ShortText numeric_field_text(const NumericShape& shape, const Item& item) {
 
 }  // namespace
 
-TemplateWriter::TemplateWriter(OutputStream& out, const FormatTemplate& picture)
-    : out_(out), picture_(picture.picture()) {}
+TemplateWriter::TemplateWriter(OutputStream& out, std::string_view picture)
+    : out_(out), picture_(picture) {}
 
 TemplateWriter::Field TemplateWriter::find_field(std::string_view picture, std::size_t from) {
   const std::size_t size = picture.size();
@@ -195,7 +195,7 @@ void TemplateWriter::write_item(const Item& item) {
   const Field field = next_;
   if (field.kind == Field::Kind::kNumeric) {
     if (!item.is_number()) raise_run_time_error(error_text::kTypeMismatch);
-    if (field.end - field.begin > static_cast<std::size_t>(FormatTemplate::kMaxNumericField)) {
+    if (field.end - field.begin > static_cast<std::size_t>(kMaxNumericField)) {
       raise_run_time_error(error_text::kIllegalFunctionCall);
     }
   } else if (item.is_number()) {
@@ -216,8 +216,7 @@ void TemplateWriter::write_item(const Item& item) {
 
 void write_templated_statement(OutputStream& out, std::string_view picture,
                                std::initializer_list<Item> items, bool line_end) {
-  const FormatTemplate format(picture);
-  TemplateWriter writer(out, format);
+  TemplateWriter writer(out, picture);
   for (const Item& item : items) writer.write_item(item);
   if (line_end) out.end_line();
 }

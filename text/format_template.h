@@ -27,18 +27,6 @@ namespace error_text {
 inline constexpr const char* kTypeMismatch = "Type mismatch";
 }  // namespace error_text
 
-/// A template's picture text. The text is referred to, not copied.
-class FormatTemplate {
- public:
-  static constexpr int kMaxNumericField = 24;  ///< characters of P, the point and F
-
-  explicit FormatTemplate(std::string_view picture) : picture_(picture) {}
-  std::string_view picture() const { return picture_; }
-
- private:
-  std::string_view picture_;
-};
-
 /// Writes one output statement through one template. Raises a run-time error
 /// (program error) for a template with no field ("Illegal function call"), a
 /// number meeting a string field or a string meeting a numeric field ("Type
@@ -48,7 +36,10 @@ class FormatTemplate {
 /// their 16-digit decimal form; singles are not cut to 7 digits here.
 class TemplateWriter {
  public:
-  TemplateWriter(OutputStream& out, const FormatTemplate& picture);
+  static constexpr int kMaxNumericField = 24;  ///< characters of P, the point and F
+
+  /// The picture text is referred to, not copied: it must outlive the writer.
+  TemplateWriter(OutputStream& out, std::string_view picture);
 
   /// Formats the next item into the next field, writing the literals before
   /// it (and, when the template is used up, starting again at its beginning).

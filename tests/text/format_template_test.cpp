@@ -188,8 +188,7 @@ TEST(TemplateStatementTest, NoLineEndLeavesTheColumn) {
 
 TEST(TemplateStatementTest, WriterTakesItemsOneByOne) {
   StringStream out;
-  const FormatTemplate picture("(##) ");
-  TemplateWriter writer(out, picture);
+  TemplateWriter writer(out, "(##) ");
   writer.write_item(1.0f);
   EXPECT_EQ(out.text(), "( 1) ");
   writer.write_item(22.0f);
