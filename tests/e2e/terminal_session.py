@@ -367,7 +367,77 @@ def check_terminate_signals(binary, sessions):
             pane.close()
 
 
-CHECKS = [check_keys_colours_and_break, check_sessions_like_line_mode,
+def row_of(*texts):
+    """A screen row from (column, text) pairs, columns counted from 1."""
+    row = ""
+    for column, text in texts:
+        row = row.ljust(column - 1)[:column - 1] + text
+    return row.rstrip()
+
+
+MENU_PROMPT_LINE = "ENTER NUMBER TO CHANGE, 0 TO RUN PROGRAM"
+
+
+def check_change_menu_cells(binary, sessions):
+    """The change menu after a screen report: every label and value at its
+    row and column, the prompt at row 23, an item typed again at its cell."""
+    answers = ["E", "S", "AUTO", "S", "JOHN SMITH", "1 MAIN ST", "SPRINGFIELD, IL", "1,0", "91", "1",
+               "30", "1200", "12", "Y"]
+    pane = start_dialog(binary)
+    try:
+        for line in answers:
+            pane.text(line)
+            pane.keys("Enter")
+        pane.wait_row(22, MENU_PROMPT_LINE)
+        menu = [
+            "1. TYPE OF LOAN:",
+            "    AUTO",
+            "2. OUTPUT ON SCREEN OR PRINTER-ENTER S OR P:",
+            "    SCRN:",
+            "3. BORROWER'S NAME:",
+            "    JOHN SMITH",
+            "4. BORROWER'S STREET ADDRESS:",
+            "    1 MAIN ST",
+            "5. BORROWER'S CITY AND STATE:",
+            "    SPRINGFIELD, IL",
+            "6. YEARS AND MONTHS OF LOAN (YY,MM):",
+            "    1 , 0",
+            row_of((1, "7. YEAR IN WHICH PAYMENT FIRST MADE:"), (40, "11. INTEREST RATE OR 100 FOR VARIABLE:")),
+            row_of((4, " 91 "), (44, " 12 ")),
+            row_of((1, "8. MONTH IN WHICH FIRST PAYMENT DUE:"), (40, "12. SPECIFIED MONTHLY PAYMENT ($,1 OR 0):")),
+            row_of((4, " 1 "), (44, " 0 ")),
+            row_of((1, "9. DAYS INTEREST IN FIRST PAYMENT:"), (40, "13. PRINT PAYMENT SCHEDULE (Y OR N):")),
+            "    30",
+            row_of((1, "10. PRINCIPAL OF LOAN (NO COMMAS):"), (40, "14. QUIT")),
+            "    1200",
+            "",
+            MENU_PROMPT_LINE,
+            "?",
+            "",
+            "",
+        ]
+        expect_rows(pane, 1, menu)
+        expect(pane.cursor() == (23, 3), "cursor at %r at the menu prompt" % (pane.cursor(),))
+        # Item 11: its cell blanked, "? " there, the menu drawn again with the
+        # new rate in the same cell.
+        pane.text("11")
+        pane.keys("Enter")
+        pane.wait("the rate cell to be blanked", lambda: pane.cursor() == (14, 46))
+        expect_rows(pane, 14, [row_of((4, " 91 "), (44, "?"))])
+        pane.text("7.5")
+        pane.keys("Enter")
+        pane.wait_row(14, row_of((4, " 91 "), (44, " 7.5 ")))
+        expect_rows(pane, 1, menu[:13] + [row_of((4, " 91 "), (44, " 7.5 "))] + menu[14:])
+        pane.text("14")
+        pane.keys("Enter")
+        expect(pane.wait_end() == (0, None), "choice 14 did not end the program with status 0")
+        expect(pane.final_rows()[-2:] == ["? 14", "PROGRAM ENDED"],
+               "last screen:\n%s" % "\n".join(pane.final_rows()))
+    finally:
+        pane.close()
+
+
+CHECKS = [check_keys_colours_and_break, check_sessions_like_line_mode, check_change_menu_cells,
           check_characters_beyond_the_pc_set_refused, check_dumb_terminal_echoes_answers_once,
           check_small_terminal, check_no_color_and_sigint, check_terminate_signals]
 
