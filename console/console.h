@@ -29,7 +29,7 @@ class Console {
  public:
   static constexpr int kRows = ScreenModel::kRows;        ///< 25
   static constexpr int kColumns = ScreenModel::kColumns;  ///< 80
-  static constexpr int kMaxLine = 255;                    ///< characters of a typed line
+  static constexpr int kMaxLine = kMaxLineLength;         ///< characters of a typed line
 
   virtual ~Console();
 
@@ -123,9 +123,6 @@ class Console {
   };
   ScreenStream stream_{*this};
 };
-
-/// True only when both texts have the same length and the same bytes.
-bool texts_equal(std::string_view a, std::string_view b);
 
 }  // namespace amortize
 

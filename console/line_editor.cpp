@@ -8,7 +8,7 @@ KeySource::~KeySource() = default;
 
 namespace {
 
-constexpr std::size_t kMaxLine = 255;
+constexpr std::size_t kMaxLine = static_cast<std::size_t>(kMaxLineLength);
 
 // Printable ASCII and the code page 437 bytes 128-255 (letters, symbols,
 // box drawing); the control bytes are never typed into a line.

@@ -10,6 +10,10 @@
 
 namespace amortize {
 
+/// Characters of a typed line, in every console: the editor refuses more,
+/// line mode keeps the first ones of a longer line.
+inline constexpr int kMaxLineLength = 255;
+
 /// The keys the editor knows. Characters 32..126 and the code page 437
 /// bytes 128..255 are typed as themselves; every other code not listed here
 /// is ignored.
@@ -39,7 +43,7 @@ class KeySource {
 };
 
 struct EditedLine {
-  std::string text;      ///< the line as it stood, at most 255 characters
+  std::string text;      ///< the line as it stood, at most kMaxLineLength characters
   bool stopped = false;  ///< ended by Ctrl-C instead of Enter
 };
 
