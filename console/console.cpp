@@ -109,8 +109,4 @@ EditedLine Console::run_line_editor() {
 
 int Console::next_key() { raise_run_time_error(error_text::kInputEnded); }
 
-bool texts_equal(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && a == b;
-}
-
 }  // namespace amortize

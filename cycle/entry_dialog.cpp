@@ -23,7 +23,7 @@ bool is_asked(const Question& question, const LoanRecord& loan) {
     case Asked::kHomeLoans: return is_home_loan(loan);
     case Asked::kOtherLoans: return !is_home_loan(loan);
     case Asked::kPaymentSpecified:
-      return is_home_loan(loan) && texts_equal(loan.payment_choice, "Y");
+      return is_home_loan(loan) && loan.payment_choice == "Y";
   }
   return false;
 }

@@ -56,20 +56,20 @@ static_assert(kCityStateQuestion.size() + kCityStatePadding + kCityStateTail.siz
 // The checks. Each compares the stored value exactly with its bound.
 
 Verdict printer_kind_check(LoanRecord& loan) {
-  if (texts_equal(loan.printer_kind, "E") || texts_equal(loan.printer_kind, "I"))
+  if (loan.printer_kind == "E" || loan.printer_kind == "I")
     return Verdict::kAccepted;
   // A lower-case letter means Caps Lock is off, so the reminder comes back.
-  if (texts_equal(loan.printer_kind, "e") || texts_equal(loan.printer_kind, "i"))
+  if (loan.printer_kind == "e" || loan.printer_kind == "i")
     return Verdict::kRefusedWithIntro;
   return Verdict::kRefused;
 }
 
 Verdict output_device_check(LoanRecord& loan) {
-  if (texts_equal(loan.output_device, "S")) {
+  if (loan.output_device == "S") {
     loan.output_device = "SCRN:";
     return Verdict::kAccepted;
   }
-  if (texts_equal(loan.output_device, "P")) {
+  if (loan.output_device == "P") {
     loan.output_device = "LPT1:";
     return Verdict::kAccepted;
   }
@@ -78,9 +78,9 @@ Verdict output_device_check(LoanRecord& loan) {
 
 Verdict interest_method_check(LoanRecord& loan) {
   // Only this answer forgives lower case.
-  if (texts_equal(loan.interest_method, "s")) loan.interest_method.assign(1, 'S');
-  if (texts_equal(loan.interest_method, "r")) loan.interest_method.assign(1, 'R');
-  if (texts_equal(loan.interest_method, "S") || texts_equal(loan.interest_method, "R"))
+  if (loan.interest_method == "s") loan.interest_method.assign(1, 'S');
+  if (loan.interest_method == "r") loan.interest_method.assign(1, 'R');
+  if (loan.interest_method == "S" || loan.interest_method == "R")
     return Verdict::kAccepted;
   return Verdict::kRefused;
 }

@@ -142,8 +142,8 @@ RunCycle::Next RunCycle::finish_run() {
     console_.write_text("DO YOU WISH TO MAKE A CHANGE IN THIS LOAN (Y OR N)");
     console_.end_line();
     loan_.payment_choice = ask_text(console_);
-    if (texts_equal(loan_.payment_choice, "N")) return Next::kEndProgram;
-    if (texts_equal(loan_.payment_choice, "Y")) return Next::kChangeMenu;
+    if (loan_.payment_choice == "N") return Next::kEndProgram;
+    if (loan_.payment_choice == "Y") return Next::kChangeMenu;
   }
 }
 

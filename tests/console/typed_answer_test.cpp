@@ -233,20 +233,5 @@ TEST(WholeLineAnswerTest, LongPromptFillsTwoRows) {
                                       "\n?SPRINGFIELD, IL\n");
 }
 
-TEST(TextsEqualTest, ExactAndCaseSensitive) {
-  struct Case {
-    std::string_view a, b;
-    bool equal;
-  };
-  const Case cases[] = {
-      {"Y", "y", false}, {"", "", true},       {"Y", "Y", true},
-      {"Y", "Y ", false}, {" N", "N", false},  {std::string_view("N\0", 2), "N", false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << '"' << c.a << "\" \"" << c.b << '"');
-    EXPECT_EQ(texts_equal(c.a, c.b), c.equal);
-  }
-}
-
 }  // namespace
 }  // namespace amortize
