@@ -15,6 +15,7 @@
 #include "console/signals.h"
 #include "console/terminal_console.h"
 #include "cycle/run_cycle.h"
+#include "engine/run_time_error.h"
 #include "report/printer_port.h"
 
 namespace {
@@ -51,19 +52,28 @@ std::string setting(const char* name) {
   return value ? value : "";
 }
 
+std::string output_failure(int error_number) {
+  return std::string(amortize::error_text::kOutputFailed) + ": " + std::strerror(error_number);
+}
+
+// Standard output written, flushed and closed; false with the reason on
+// standard error when any of it failed (a full disk, a closed pipe).
+int finish_text_output(int written) {
+  if (written < 0 || std::fflush(stdout) != 0 || close(STDOUT_FILENO) != 0) {
+    std::fprintf(stderr, "amortize: %s\n", output_failure(errno).c_str());
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1) {
     std::string arg = argv[1];
-    if (argc == 2 && arg == "--help") {
-      std::fputs(kUsage, stdout);
-      return std::fflush(stdout) == 0 ? 0 : 1;
-    }
-    if (argc == 2 && arg == "--version") {
-      std::printf("amortize %s\n", AMORTIZE_VERSION);
-      return std::fflush(stdout) == 0 ? 0 : 1;
-    }
+    if (argc == 2 && arg == "--help") return finish_text_output(std::fputs(kUsage, stdout));
+    if (argc == 2 && arg == "--version")
+      return finish_text_output(std::printf("amortize %s\n", AMORTIZE_VERSION));
     // The unexpected one is the first that is not an option of its own, or
     // the second when both are (--help takes nothing after it).
     int unexpected = 1;
@@ -78,16 +88,24 @@ int main(int argc, char** argv) {
 
   using namespace amortize;
   bool terminal = use_terminal();
-  install_signal_handlers(terminal);
+  install_signal_handlers();
   std::unique_ptr<Console> console;
   if (terminal) console = make_terminal_console(TerminalOptions{!setting("NO_COLOR").empty()});
   if (!console) console = make_line_console(STDIN_FILENO, STDOUT_FILENO);
 
+  // On the full-screen display a spooler's messages would land in the
+  // middle of the screen: they are kept and shown after the terminal is
+  // restored. In line mode they go straight to standard error.
+  std::string spooler_messages;
+  PrinterPortOptions printer_options;
+  printer_options.check_requests = [&console] { console->check_stop(); };
+  if (terminal) printer_options.spooler_messages = &spooler_messages;
   const std::string printer_target = setting("AMORTIZE_PRINTER");
+
   ProgramEnd end;
   int end_signal = 0;
   {
-    RunCycle cycle(*console, [printer_target] { return open_printer_port(printer_target); });
+    RunCycle cycle(*console, [&] { return open_printer_port(printer_target, printer_options); });
     try {
       end = cycle.run();
     } catch (const TerminateRequest& request) {
@@ -96,6 +114,8 @@ int main(int argc, char** argv) {
   }
   console->shut_down();
   console.reset();
+  if (!spooler_messages.empty())
+    std::fwrite(spooler_messages.data(), 1, spooler_messages.size(), stderr);
 
   if (end_signal != 0) {
     std::signal(end_signal, SIG_DFL);
@@ -103,7 +123,7 @@ int main(int argc, char** argv) {
   }
   if (close(STDOUT_FILENO) != 0 && end.exit_status == 0) {
     end.exit_status = 1;
-    end.reason = "output failed";
+    end.reason = output_failure(errno);
   }
   if (end.exit_status != 0) std::fprintf(stderr, "amortize: %s\n", end.reason.c_str());
   return end.exit_status;

@@ -34,20 +34,20 @@ void Console::set_text_mode() {
 }
 
 void Console::set_colours(int foreground, int background, int border) {
-  check_stop();
+  prepare_output();
   model_.set_colours(foreground, background, border);
   on_output();
 }
 
 void Console::clear_screen() {
-  check_stop();
+  prepare_output();
   model_.clear();
   on_clear();
   on_output();
 }
 
 void Console::move_cursor(int row, int column) {
-  check_stop();
+  prepare_output();
   const int previous_column = model_.cursor_column();
   model_.move_cursor(row, column);
   on_move_cursor(model_.cursor_row(), model_.cursor_column(), previous_column);
@@ -55,7 +55,7 @@ void Console::move_cursor(int row, int column) {
 }
 
 void Console::write_text(std::string_view text) {
-  check_stop();
+  prepare_output();
   echo_text(text);
 }
 
@@ -68,20 +68,25 @@ void Console::echo_text(std::string_view text) {
 }
 
 void Console::end_line() {
-  check_stop();
+  prepare_output();
   model_.new_line();
   on_end_line();
   on_output();
 }
 
 void Console::beep() {
-  check_stop();
+  prepare_output();
   on_beep();
 }
 
 std::string Console::read_line() {
-  check_stop();
+  prepare_output();
   return read_edited_line();
+}
+
+void Console::prepare_output() {
+  check_stop();
+  if (before_output_) before_output_();
 }
 
 void Console::check_stop() {

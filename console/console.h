@@ -5,8 +5,10 @@
 #ifndef AMORTIZE_CONSOLE_CONSOLE_H_
 #define AMORTIZE_CONSOLE_CONSOLE_H_
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/line_editor.h"
 #include "text/output_stream.h"
@@ -32,6 +34,13 @@ class Console {
   static constexpr int kMaxLine = kMaxLineLength;         ///< characters of a typed line
 
   virtual ~Console();
+
+  /// Run by every screen operation and by read_line, right after their stop
+  /// check and before anything reaches the screen or a key is read: the
+  /// report channel hands its held printer bytes over there, so that a
+  /// printer fault surfaces at the place of the screen it would have with
+  /// every byte sent at once. It may raise. An empty function removes it.
+  void set_before_output(std::function<void()> hook) { before_output_ = std::move(hook); }
 
   // Screen operations. Each checks for a pending stop request first.
   void set_text_mode();
@@ -122,6 +131,10 @@ class Console {
     Console& console_;
   };
   ScreenStream stream_{*this};
+  std::function<void()> before_output_;
+
+  /// The stop check, then the hook of set_before_output.
+  void prepare_output();
 };
 
 }  // namespace amortize

@@ -6,7 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstddef>
+#include <cstring>
+#include <string>
 
 #include "console/signals.h"
 #include "engine/run_time_error.h"
@@ -69,6 +73,9 @@ bool same_terminal(int input_fd, int output_fd) {
   return isatty(input_fd) && isatty(output_fd) && fstat(input_fd, &input) == 0 &&
          fstat(output_fd, &output) == 0 && S_ISCHR(input.st_mode) && input.st_rdev == output.st_rdev;
 }
+// A wait for room on standard output looks for a terminate request this
+// often.
+constexpr int kOutputCheckMilliseconds = 100;
 
 class LineConsole : public Console {
  public:
@@ -78,14 +85,16 @@ class LineConsole : public Console {
   }
   ~LineConsole() override { shut_down(); }
 
-  void flush() override { write_out(); }
+  void flush() override { write_out(Wait::kYes); }
 
   void shut_down() override {
-    // Called on the way out, outside the error trap: what is still buffered
-    // goes out if it can; a failure here has nowhere left to be reported.
+    // Called on the way out, outside the error trap: what is still held
+    // goes out if it can, at once after a terminate request; a failure here
+    // has nowhere left to be reported.
     try {
-      write_out();
+      write_out(terminate_signal() != 0 ? Wait::kNo : Wait::kYes);
     } catch (const RunTimeError&) {
+    } catch (const TerminateRequest&) {
     }
   }
 
@@ -111,11 +120,11 @@ class LineConsole : public Console {
     transcript_.move_to_column(column);
   }
   void on_output() override {
-    if (transcript_.text().size() >= kFlushThreshold) write_out();
+    if (transcript_.text().size() >= kFlushThreshold) write_out(Wait::kYes);
   }
 
   std::string read_edited_line() override {
-    write_out();
+    write_out(Wait::kYes);
     std::string line = next_input_line();
     if (terminal_echoes_) {
       // The terminal has shown the line and its Enter: the screen model
@@ -130,21 +139,49 @@ class LineConsole : public Console {
   }
 
  private:
-  void write_out() {
-    if (transcript_.text().empty()) return;
-    const std::string data = transcript_.take_text();
+  enum class Wait { kYes, kNo };
+
+  // Hands the held transcript to standard output. Waiting, a reader that
+  // takes nothing holds the program up (the output is the operator's), but
+  // a terminate request ends the wait with TerminateRequest, the rest still
+  // held. Not waiting, what the output does not take at once stays unsent.
+  // A failed write raises "output failed" with the system's reason.
+  void write_out(Wait wait) {
+    held_ += transcript_.take_text();
     std::size_t done = 0;
-    while (done < data.size()) {
-      const ssize_t n = ::write(output_fd_, data.data() + done, data.size() - done);
+    struct DropWritten {
+      std::string& held;
+      std::size_t& done;
+      ~DropWritten() { held.erase(0, done); }
+    } drop{held_, done};
+    while (done < held_.size()) {
+      std::size_t chunk = held_.size() - done;
+      if (wait == Wait::kNo) {
+        // Room for PIPE_BUF bytes, which a blocking pipe takes without
+        // waiting; a file or a terminal is always ready.
+        pollfd target{output_fd_, POLLOUT, 0};
+        if (::poll(&target, 1, 0) <= 0 || (target.revents & POLLOUT) == 0) return;
+        chunk = std::min<std::size_t>(chunk, PIPE_BUF);
+      }
+      const ssize_t n = ::write(output_fd_, held_.data() + done, chunk);
       if (n > 0) {
         done += static_cast<std::size_t>(n);
-      } else if (n < 0 && errno == EINTR) {
-        continue;
-      } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-        pollfd target{output_fd_, POLLOUT, 0};
-        ::poll(&target, 1, -1);
+      } else if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+        if (wait == Wait::kNo) return;
+        if (const int signal_number = terminate_signal(); signal_number != 0)
+          throw TerminateRequest{signal_number};
+        if (errno != EINTR) {
+          pollfd target{output_fd_, POLLOUT, 0};
+          ::poll(&target, 1, kOutputCheckMilliseconds);
+        }
       } else {
-        raise_run_time_error(error_text::kOutputFailed);
+        raise_run_time_error(std::string(error_text::kOutputFailed) + ": " +
+                             std::strerror(n < 0 ? errno : EIO));
+      }
+      // A write cut short by a signal returns what it wrote.
+      if (wait == Wait::kYes) {
+        if (const int signal_number = terminate_signal(); signal_number != 0)
+          throw TerminateRequest{signal_number};
       }
     }
   }
@@ -224,6 +261,7 @@ class LineConsole : public Console {
   bool terminal_echoes_;
   bool line_end_echoed_ = false;
   Transcript transcript_;
+  std::string held_;  // taken from the transcript, not yet written
   char in_[4096];
   std::size_t in_pos_ = 0;
   std::size_t in_len_ = 0;

@@ -24,12 +24,10 @@ void catch_signal(int signal_number, void (*handler)(int)) {
 
 }  // namespace
 
-void install_signal_handlers(bool terminate_signals) {
+void install_signal_handlers() {
   catch_signal(SIGINT, on_interrupt);
-  if (terminate_signals) {
-    catch_signal(SIGTERM, on_terminate);
-    catch_signal(SIGHUP, on_terminate);
-  }
+  catch_signal(SIGTERM, on_terminate);
+  catch_signal(SIGHUP, on_terminate);
   // A printer spooler or a reader of the transcript that went away shows as
   // a failed write (EPIPE), never as a killed program.
   catch_signal(SIGPIPE, SIG_IGN);

@@ -1,15 +1,17 @@
 // The program's signal handlers: SIGINT is the stop request; SIGTERM and
-// SIGHUP (terminal mode) end the program by the same signal after the
-// terminal is restored. The handlers only record the signal; the console
-// acts on it at its next check.
+// SIGHUP end the program by the same signal after the transcript and the
+// printer bytes were handed over and the terminal restored. The handlers
+// only record the signal; the console acts on it at its next check, and
+// every wait of the program (a read, a printer write, a spooler's exit)
+// looks at least every 100 ms.
 #ifndef AMORTIZE_CONSOLE_SIGNALS_H_
 #define AMORTIZE_CONSOLE_SIGNALS_H_
 
 namespace amortize {
 
-/// Installs the handlers (without SA_RESTART, so a blocked read returns) and
-/// ignores SIGPIPE. `terminate_signals`: also SIGTERM and SIGHUP.
-void install_signal_handlers(bool terminate_signals);
+/// Installs the handlers of SIGINT, SIGTERM and SIGHUP (without SA_RESTART,
+/// so a blocked read or write returns) and ignores SIGPIPE.
+void install_signal_handlers();
 
 /// True once SIGINT arrived (and until cleared).
 bool stop_requested();

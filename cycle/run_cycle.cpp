@@ -36,7 +36,9 @@ ProgramEnd RunCycle::run() {
   // was under way and runs end_program; an error while end_program runs after
   // a trapped error is not trapped again: the program stops and shows the
   // error's text. A printer that fails during the reset of a normal end is
-  // that first error, and end_program starts over once.
+  // that first error, and end_program starts over once. A stop request ends
+  // the program with "*Break*" from any stage, but once the trap has run it
+  // ends with the trapped error's status and reason, never as a normal end.
   enum class Stage {
     kRun,             // the dialog and the runs
     kEnd,             // end_program after the operator's N
@@ -45,7 +47,9 @@ ProgramEnd RunCycle::run() {
     kBreak,           // a stop request: "*Break*", no end path
   };
   Stage stage = Stage::kRun;
+  bool trapped = false;
   std::string reason;
+  const auto after_break = [&] { return trapped ? ProgramEnd{1, reason} : ProgramEnd{0, ""}; };
   for (;;) {
     try {
       switch (stage) {
@@ -64,17 +68,23 @@ ProgramEnd RunCycle::run() {
           return ProgramEnd{1, reason};
         case Stage::kBreak:
           show_break();
-          return ProgramEnd{0, ""};
+          return after_break();
       }
     } catch (const StopRequest&) {
       if (stage == Stage::kStop) return ProgramEnd{1, reason};
-      if (stage == Stage::kBreak) return ProgramEnd{0, ""};
+      if (stage == Stage::kBreak) return after_break();
       stage = Stage::kBreak;
+    } catch (const TerminateRequest&) {
+      // The printer gets what it takes at once; main restores the terminal
+      // and ends the program by the signal.
+      channel_.hand_over_without_waiting();
+      throw;
     } catch (const RunTimeError& error) {
       switch (stage) {
         case Stage::kRun:
         case Stage::kEnd:
           stage = Stage::kEndAfterError;
+          trapped = true;
           reason = error.text();
           break;
         case Stage::kEndAfterError:
@@ -86,7 +96,7 @@ ProgramEnd RunCycle::run() {
           // caller alone.
           return ProgramEnd{1, reason};
         case Stage::kBreak:
-          return ProgramEnd{1, error.text()};
+          return trapped ? ProgramEnd{1, reason} : ProgramEnd{1, error.text()};
       }
     }
   }
@@ -177,9 +187,10 @@ void RunCycle::show_on_own_row(std::string_view text) {
 void RunCycle::show_stop(const std::string& text) { show_on_own_row(text); }
 
 void RunCycle::show_break() {
+  // The printer gets what it takes at once, whatever it is doing, and no
+  // reset; then "*Break*" goes on the screen without waiting for it.
+  channel_.hand_over_without_waiting();
   show_on_own_row("*Break*");
-  // What was written to the printer reaches it; no reset follows.
-  if (channel_.is_open()) channel_.flush();
 }
 
 }  // namespace amortize

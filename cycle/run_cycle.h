@@ -26,8 +26,10 @@ class RunCycle {
   RunCycle(Console& console, PrinterOpener open_printer);
 
   /// Runs the program from start-up to end_program, or to "*Break*" after a
-  /// stop request (status 0). TerminateRequest from the console passes
-  /// through.
+  /// stop request (status 0; status 1 with the trapped error's reason when
+  /// the stop came after the trap had run). TerminateRequest from the
+  /// console or the printer passes through, after the held printer bytes
+  /// were offered to the printer without waiting.
   ProgramEnd run();
 
   LoanRecord& loan() { return loan_; }

@@ -4,11 +4,15 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <utility>
 
 #include "engine/run_time_error.h"
@@ -19,112 +23,232 @@ namespace amortize {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
 constexpr const char* kDefaultPrinter = "/dev/lp0";
+constexpr std::string_view kDeviceFolder = "/dev/";
 
 // A device without a poll operation of its own (the parallel-port driver)
 // reports itself ready at once; when a write then still accepts nothing,
-// the retry waits this long instead of spinning until the deadline.
+// the retry waits this long instead of spinning until the deadline. The
+// same pause paces the wait for a spooler where no process descriptor can
+// be had.
 constexpr int kBusyRetryMilliseconds = 10;
 
 [[noreturn]] void raise_errno(int error_number) {
   raise_run_time_error(printer_error_text(error_number));
 }
 
+void close_quietly(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+int milliseconds_until(Clock::time_point deadline) {
+  auto left = std::chrono::ceil<milliseconds>(deadline - Clock::now()).count();
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
 class DescriptorPort : public PrinterPort {
  public:
-  DescriptorPort(int fd, pid_t child, std::chrono::milliseconds stall_deadline)
-      : fd_(fd), child_(child), stall_deadline_(stall_deadline) {}
+  /// `child` is the spooler or -1; `messages` the read end of its captured
+  /// standard error or -1.
+  DescriptorPort(int fd, pid_t child, int messages, const PrinterPortOptions& options)
+      : fd_(fd), child_(child), messages_(messages), options_(options) {}
 
   ~DescriptorPort() override {
-    if (fd_ >= 0) ::close(fd_);
+    close_quietly(fd_);
+    read_messages();
+    close_quietly(messages_);
     // The program is ending or has had a fault: a spooler still busy keeps
     // what it received and finishes on its own; only one already gone is
     // collected here.
     if (child_ > 0) waitpid(child_, nullptr, WNOHANG);
+    if (left_child_ > 0) waitpid(left_child_, nullptr, WNOHANG);
   }
 
   void write(std::string_view bytes) override {
     if (fd_ < 0) raise_run_time_error(error_text::kDeviceFault);
     const char* next = bytes.data();
     std::size_t left = bytes.size();
-    auto stall_start = std::chrono::steady_clock::now();
+    auto stall_start = Clock::now();
     bool reported_ready = false;
     while (left > 0) {
       ssize_t written = ::write(fd_, next, left);
       if (written > 0) {
         next += written;
         left -= static_cast<std::size_t>(written);
-        stall_start = std::chrono::steady_clock::now();
+        stall_start = Clock::now();
         reported_ready = false;
         continue;
       }
-      if (written < 0 && errno == EINTR) continue;
+      if (written < 0 && errno == EINTR) {
+        run_request_check();
+        continue;
+      }
       if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK) raise_errno(errno);
-      reported_ready = wait_for_room(stall_start, reported_ready);
+      reported_ready = wait_for_room(stall_start + options_.stall_deadline, reported_ready);
     }
+  }
+
+  void offer(std::string_view bytes) override {
+    // The descriptor is non-blocking: a stalled target takes nothing, at once.
+    while (fd_ >= 0 && !bytes.empty()) {
+      ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+      if (written > 0) {
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+      } else if (written >= 0 || errno != EINTR) {
+        break;
+      }
+    }
+    read_messages();
   }
 
   void close() override {
     if (fd_ < 0 && child_ <= 0) return;
     int close_error = 0;
+    // A second read end of the pipe, opened before the program's write end
+    // is closed: through it the bytes the spooler left unread can still be
+    // counted after it ended. It takes nothing from the pipe.
+    int unread_probe = -1;
     if (fd_ >= 0) {
+      if (child_ > 0) {
+        const std::string own_end = "/proc/self/fd/" + std::to_string(fd_);
+        unread_probe = ::open(own_end.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      }
+      // Without /proc, the count taken now is the best there is.
+      if (unread_probe < 0 && child_ > 0) ioctl(fd_, FIONREAD, &unread_at_close_);
       // Linux releases the descriptor even when close is interrupted, so
       // EINTR is no fault and the call is never repeated.
       if (::close(fd_) != 0 && errno != EINTR) close_error = errno;
       fd_ = -1;
     }
+    struct ProbeCloser {
+      int& fd;
+      ~ProbeCloser() { close_quietly(fd); }
+    } probe_closer{unread_probe};
     if (child_ > 0) {
-      pid_t child = std::exchange(child_, -1);
-      int status = 0;
-      pid_t reaped;
-      do {
-        reaped = waitpid(child, &status, 0);
-      } while (reaped < 0 && errno == EINTR);
-      if (reaped < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      // Given up here whatever happens: a timeout or a request leaves the
+      // spooler to finish on its own.
+      left_child_ = std::exchange(child_, -1);
+      const int status = wait_for_exit(left_child_);
+      left_child_ = -1;
+      int unread = unread_at_close_;
+      if (unread_probe >= 0 && ioctl(unread_probe, FIONREAD, &unread) != 0) unread = 0;
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || unread > 0)
         raise_run_time_error(error_text::kDeviceFault);
     }
     if (close_error != 0) raise_errno(close_error);
   }
 
  private:
+  void run_request_check() {
+    if (options_.check_requests) options_.check_requests();
+  }
+
+  // Waits at most `timeout` milliseconds, never longer than the request
+  // check interval, for `target` (may be null) while keeping the spooler's
+  // messages read; then runs the request check. Returns the target's events.
+  short wait_once(pollfd* target, int timeout) {
+    timeout = std::min(timeout, static_cast<int>(kRequestCheckInterval.count()));
+    pollfd fds[2] = {{-1, 0, 0}, {messages_, POLLIN, 0}};
+    if (target != nullptr) fds[0] = *target;
+    const int ready = poll(fds, 2, timeout);
+    if (ready < 0 && errno != EINTR) raise_errno(errno);
+    if (ready > 0 && fds[1].revents != 0) read_messages();
+    run_request_check();
+    return ready > 0 ? fds[0].revents : 0;
+  }
+
   // Waits until the target may take more bytes; raises "Device timeout" once
-  // nothing was accepted for the whole deadline since `stall_start`. Returns
-  // true when poll reported the target ready.
-  bool wait_for_room(std::chrono::steady_clock::time_point stall_start, bool reported_ready) {
-    using std::chrono::milliseconds;
-    auto waited = std::chrono::steady_clock::now() - stall_start;
-    if (waited >= stall_deadline_) raise_run_time_error(error_text::kDeviceTimeout);
-    auto left = std::chrono::ceil<milliseconds>(stall_deadline_ - waited).count();
+  // the deadline has passed. Returns true when poll reported the target
+  // ready.
+  bool wait_for_room(Clock::time_point deadline, bool reported_ready) {
+    const int left = milliseconds_until(deadline);
+    if (left == 0) raise_run_time_error(error_text::kDeviceTimeout);
     if (reported_ready) {
       // The previous poll said ready and the write still took nothing.
-      int pause = left < kBusyRetryMilliseconds ? static_cast<int>(left) : kBusyRetryMilliseconds;
-      poll(nullptr, 0, pause);
+      wait_once(nullptr, std::min(left, kBusyRetryMilliseconds));
       return false;
     }
     pollfd target{fd_, POLLOUT, 0};
-    int ready = poll(&target, 1, static_cast<int>(left));
-    if (ready < 0 && errno != EINTR) raise_errno(errno);
     // POLLERR and POLLHUP count as ready: the next write reports the error.
-    return ready > 0;
+    return wait_once(&target, left) != 0;
+  }
+
+  // The spooler's wait status once it has ended; "Device timeout" when it
+  // has not ended by the deadline.
+  int wait_for_exit(pid_t child) {
+    const auto deadline = Clock::now() + options_.stall_deadline;
+    // A descriptor that turns readable when the process ends; without one
+    // (an old kernel) the wait goes in short steps.
+    int process = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+    struct ProcessCloser {
+      int& fd;
+      ~ProcessCloser() { close_quietly(fd); }
+    } process_closer{process};
+    for (;;) {
+      int status = 0;
+      const pid_t reaped = waitpid(child, &status, WNOHANG);
+      if (reaped == child) return status;
+      if (reaped < 0 && errno != EINTR) raise_run_time_error(error_text::kDeviceFault);
+      const int left = milliseconds_until(deadline);
+      if (left == 0) raise_run_time_error(error_text::kDeviceTimeout);
+      if (process >= 0) {
+        pollfd ended{process, POLLIN, 0};
+        wait_once(&ended, left);
+      } else {
+        wait_once(nullptr, std::min(left, kBusyRetryMilliseconds));
+      }
+    }
+  }
+
+  // Reads what the spooler wrote to its standard error so far, keeping the
+  // first kSpoolerMessageLimit bytes; at its end the pipe is closed.
+  void read_messages() {
+    while (messages_ >= 0) {
+      char block[4096];
+      const ssize_t n = ::read(messages_, block, sizeof block);
+      if (n > 0) {
+        std::string& kept = *options_.spooler_messages;
+        const std::size_t room = kSpoolerMessageLimit - std::min(kSpoolerMessageLimit, kept.size());
+        kept.append(block, std::min(room, static_cast<std::size_t>(n)));
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) close_quietly(messages_);
+      return;
+    }
   }
 
   int fd_;
-  pid_t child_;  // the spooler command, or -1
-  std::chrono::milliseconds stall_deadline_;
+  pid_t child_;          // the spooler command, or -1
+  pid_t left_child_ = -1;  // a spooler given up on by a close that did not finish
+  int messages_;         // the read end of the spooler's standard error, or -1
+  int unread_at_close_ = 0;
+  PrinterPortOptions options_;
 };
 
-std::unique_ptr<PrinterPort> open_path(const std::string& path,
-                                       std::chrono::milliseconds stall_deadline) {
+bool under_device_folder(const std::string& path) {
+  std::error_code error;
+  std::string full = std::filesystem::absolute(path, error).lexically_normal().string();
+  if (error) full = path;
+  return full.compare(0, kDeviceFolder.size(), kDeviceFolder) == 0;
+}
+
+std::unique_ptr<PrinterPort> open_path(const std::string& path, const PrinterPortOptions& options) {
   // Opened non-blocking, so that a FIFO without a reader or a serial line
   // without carrier is a fault now rather than a hang; the writes keep their
-  // own deadline.
+  // own deadline. A printer device is never made up as a plain file.
+  const int create = under_device_folder(path) ? 0 : O_CREAT;
   int fd;
   do {
-    fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC | O_NONBLOCK,
+    fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | create,
                 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) raise_errno(errno);
-  return std::make_unique<DescriptorPort>(fd, -1, stall_deadline);
+  return std::make_unique<DescriptorPort>(fd, -1, -1, options);
 }
 
 // Releases the spawn attributes and file actions on every way out.
@@ -141,19 +265,39 @@ struct SpawnSetup {
   }
 };
 
+// The pipe ends of the set-up, closed on every way out unless taken.
+struct PipeEnds {
+  int read = -1;
+  int write = -1;
+  ~PipeEnds() {
+    close_quietly(read);
+    close_quietly(write);
+  }
+};
+
 std::unique_ptr<PrinterPort> open_command(const std::string& command,
-                                          std::chrono::milliseconds stall_deadline) {
+                                          const PrinterPortOptions& options) {
+  PipeEnds input;
+  PipeEnds messages;
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) raise_errno(errno);
-  const int read_end = ends[0];
-  const int write_end = ends[1];
+  input.read = ends[0];
+  input.write = ends[1];
+  if (options.spooler_messages != nullptr) {
+    if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) raise_errno(errno);
+    messages.read = ends[0];
+    messages.write = ends[1];
+    // Only the program's end is non-blocking.
+    fcntl(messages.write, F_SETFL, 0);
+  }
 
   SpawnSetup setup;
   // dup2 leaves the new standard input without close-on-exec; both pipe
   // ends themselves stay out of the command. Its standard output would
   // otherwise land in the program's screen or transcript.
-  posix_spawn_file_actions_adddup2(&setup.actions, read_end, STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&setup.actions, input.read, STDIN_FILENO);
   posix_spawn_file_actions_addopen(&setup.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  if (messages.write >= 0) posix_spawn_file_actions_adddup2(&setup.actions, messages.write, STDERR_FILENO);
   // The program ignores SIGPIPE, and an ignored signal stays ignored across
   // exec: the command gets the default back, and an empty signal mask.
   sigset_t defaults;
@@ -173,25 +317,27 @@ std::unique_ptr<PrinterPort> open_command(const std::string& command,
   char* argv[] = {shell, dash_c, command_text.data(), nullptr};
   pid_t child = -1;
   int spawn_error = posix_spawn(&child, shell, &setup.actions, &setup.attributes, argv, environ);
-  ::close(read_end);
-  if (spawn_error != 0) {
-    ::close(write_end);
-    raise_errno(spawn_error);
-  }
+  close_quietly(input.read);
+  close_quietly(messages.write);
+  if (spawn_error != 0) raise_errno(spawn_error);
   // Only the program's end is non-blocking: the command reads as it likes.
-  int flags = fcntl(write_end, F_GETFL);
-  if (flags < 0 || fcntl(write_end, F_SETFL, flags | O_NONBLOCK) != 0) {
-    int error_number = errno;
-    // The port's destructor closes the pipe and lets the command go.
-    DescriptorPort abandoned(write_end, child, stall_deadline);
-    raise_errno(error_number);
-  }
-  return std::make_unique<DescriptorPort>(write_end, child, stall_deadline);
+  // Should that fail, closing the ends lets the command go.
+  int flags = fcntl(input.write, F_GETFL);
+  if (flags < 0 || fcntl(input.write, F_SETFL, flags | O_NONBLOCK) != 0) raise_errno(errno);
+  return std::make_unique<DescriptorPort>(std::exchange(input.write, -1), child,
+                                          std::exchange(messages.read, -1), options);
 }
 
 }  // namespace
 
 PrinterPort::~PrinterPort() = default;
+
+void PrinterPort::offer(std::string_view bytes) {
+  try {
+    write(bytes);
+  } catch (const RunTimeError&) {
+  }
+}
 
 const char* printer_error_text(int error_number) {
   switch (error_number) {
@@ -203,14 +349,14 @@ const char* printer_error_text(int error_number) {
 }
 
 std::unique_ptr<PrinterPort> open_printer_port(const std::string& target,
-                                               std::chrono::milliseconds stall_deadline) {
-  if (target.empty()) return open_path(kDefaultPrinter, stall_deadline);
-  if (target.front() == '|') return open_command(target.substr(1), stall_deadline);
-  return open_path(target, stall_deadline);
+                                               const PrinterPortOptions& options) {
+  if (target.empty()) return open_path(kDefaultPrinter, options);
+  if (target.front() == '|') return open_command(target.substr(1), options);
+  return open_path(target, options);
 }
 
 std::unique_ptr<PrinterPort> open_printer_port(const std::string& target) {
-  return open_printer_port(target, kPrinterStallDeadline);
+  return open_printer_port(target, PrinterPortOptions{});
 }
 
 }  // namespace amortize

@@ -6,6 +6,7 @@
 #define AMORTIZE_REPORT_PRINTER_PORT_H_
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,16 +20,45 @@ class PrinterPort {
   /// Hands the bytes to the target; on a fault every byte before the failing
   /// one has been handed over, then the fault is raised (printer error texts
   /// as printer_error_text gives them, "Device timeout" after a stall).
+  /// While it waits for the target, whatever the port's request check
+  /// throws (a stop or terminate request) ends the write there.
   virtual void write(std::string_view bytes) = 0;
-  /// Closes the target; a spooler's non-zero exit status or its death by a
-  /// signal is "Device fault", after waiting for it to end. Nothing is
-  /// written. Calling it twice does nothing.
+  /// Offers the bytes without waiting, for the way out after a stop or
+  /// terminate request: what the target takes at once is handed over, the
+  /// rest is dropped. Raises nothing. The default writes and drops a fault.
+  virtual void offer(std::string_view bytes);
+  /// Closes the target; nothing is written. A spooler is waited for, with
+  /// the deadline of a write ("Device timeout"); its non-zero exit status,
+  /// its death by a signal, or bytes it left unread in the pipe are "Device
+  /// fault". The request check can end the wait as in write(). Calling it
+  /// twice does nothing.
   virtual void close() = 0;
 };
 
 /// How long a printer may go on accepting no byte before the write is
-/// "Device timeout". Each byte accepted starts the wait again.
+/// "Device timeout". Each byte accepted starts the wait again. The same
+/// deadline holds for a spooler's exit at close.
 inline constexpr std::chrono::milliseconds kPrinterStallDeadline{30000};
+/// The longest a wait of the port goes without running its request check.
+inline constexpr std::chrono::milliseconds kRequestCheckInterval{100};
+/// What is kept of a spooler's captured standard error; the rest is read
+/// and dropped.
+inline constexpr std::size_t kSpoolerMessageLimit = 64 * 1024;
+
+struct PrinterPortOptions {
+  /// A write that sees no byte accepted this long, or a spooler that has not
+  /// ended this long after its close, is "Device timeout".
+  std::chrono::milliseconds stall_deadline = kPrinterStallDeadline;
+  /// Run at least every kRequestCheckInterval while the port waits, and at
+  /// once when a signal interrupts the wait; it throws to abandon the wait
+  /// (the console's check for a stop or terminate request). May be empty.
+  std::function<void()> check_requests;
+  /// When set, a spooler's standard error is kept here (at most
+  /// kSpoolerMessageLimit bytes, appended) instead of going to the
+  /// program's own, so that it never lands on a full-screen display. It
+  /// must outlive the port.
+  std::string* spooler_messages = nullptr;
+};
 
 /// The printer error for a system error number: ENOSPC "Out of paper", EIO
 /// "Device I/O error", ETIMEDOUT "Device timeout", any other "Device fault".
@@ -37,17 +67,18 @@ const char* printer_error_text(int error_number);
 /// Opens the printer target named by the setting's value: empty means
 /// /dev/lp0; "|command" runs the command by /bin/sh -c with the bytes on its
 /// standard input (its standard output goes to /dev/null, its standard error
-/// is the program's; it runs in a process group of its own, so a Ctrl-C at
-/// the terminal does not cut a print job short); anything else is a path
-/// opened for appending (a file is created with mode 0666 less the umask,
-/// never truncated). A write that sees no byte accepted for `stall_deadline`
-/// raises "Device timeout". Raises the printer error of the failing call
+/// is the program's unless options.spooler_messages keeps it; it runs in a
+/// process group of its own, so a Ctrl-C at the terminal does not cut a
+/// print job short); anything else is a path opened for appending, never
+/// truncated. A file outside /dev/ is created when missing (mode 0666 less
+/// the umask); nothing under /dev/ is ever created, so a missing printer
+/// there is "Device fault". Raises the printer error of the failing call
 /// when the target cannot be opened or the command cannot be started.
 /// Destroying a port without close() closes the target without waiting for
-/// a command that is still running.
+/// a command that is still running (it finishes what it got on its own).
 std::unique_ptr<PrinterPort> open_printer_port(const std::string& target,
-                                               std::chrono::milliseconds stall_deadline);
-/// The same with the deadline kPrinterStallDeadline (30 seconds).
+                                               const PrinterPortOptions& options);
+/// The same with the default options (30-second deadline, no request check).
 std::unique_ptr<PrinterPort> open_printer_port(const std::string& target);
 
 /// How the report channel opens its printer; tests substitute a memory port.

@@ -16,9 +16,14 @@ constexpr unsigned char kFirstPrintable = 32;
 }  // namespace
 
 ReportChannel::ReportChannel(const LoanRecord& loan, Console& screen, PrinterOpener open_printer)
-    : loan_(loan), screen_(screen), open_printer_(std::move(open_printer)) {}
+    : loan_(loan), screen_(screen), open_printer_(std::move(open_printer)) {
+  screen_.set_before_output([this] { flush(); });
+}
 
-ReportChannel::~ReportChannel() = default;
+ReportChannel::~ReportChannel() {
+  screen_.set_before_output(nullptr);
+  hand_over_without_waiting();
+}
 
 void ReportChannel::open() {
   if (device_ != Device::kClosed) raise_run_time_error(error_text::kChannelAlreadyOpen);
@@ -53,11 +58,21 @@ void ReportChannel::write_printer_sequence(PrinterSequence sequence) {
   require_open();
   if (device_ != Device::kPrinter) return;
   put_bytes(printer_sequence_bytes(sequence, loan_.printer_kind == "E"));
-  hand_over(*port_);
+  // The two resets go out at once: a printer that refuses one fails in
+  // that step, with the channel still open, so the end path can try the
+  // final reset again.
+  if (sequence == PrinterSequence::kFinalReset || sequence == PrinterSequence::kReopenReset)
+    hand_over(*port_);
 }
 
 void ReportChannel::flush() {
   if (device_ == Device::kPrinter) hand_over(*port_);
+}
+
+void ReportChannel::hand_over_without_waiting() {
+  if (device_ != Device::kPrinter || used_ == 0) return;
+  const std::size_t count = std::exchange(used_, 0);
+  port_->offer(std::string_view(buffer_.data(), count));
 }
 
 int ReportChannel::column() const {
@@ -103,13 +118,11 @@ void ReportChannel::put_byte(char c) {
   if (c == kCarriageReturn) {
     store(kLineFeed);
     column_ = 0;
-    hand_over(*port_);
   } else if (code >= kFirstPrintable) {
     if (++column_ >= OutputStream::kWidth) {
       store(kCarriageReturn);
       store(kLineFeed);
       column_ = 0;
-      hand_over(*port_);
     }
   } else if (c == kBackspace) {
     if (column_ > 0) --column_;

@@ -31,12 +31,15 @@ class ReportChannel : public OutputStream {
  public:
   /// The channel starts closed. `loan` supplies output_device at each open
   /// and printer_kind at each sequence; `open_printer` is called at each open
-  /// on "LPT1:". The loan and the screen must outlive the channel.
+  /// on "LPT1:". The loan and the screen must outlive the channel, which
+  /// hooks itself into the screen (Console::set_before_output) to hand its
+  /// held printer bytes over before every screen write and every read.
   ReportChannel(const LoanRecord& loan, Console& screen, PrinterOpener open_printer);
-  /// A channel still open drops its port without handing over bytes not yet
-  /// handed over (at most the start of a line); every way of ending the
-  /// program normally or through the trap closes it first.
+  /// A channel still open offers its held bytes to the port without
+  /// waiting (hand_over_without_waiting) and drops the port.
   ~ReportChannel() override;
+  ReportChannel(const ReportChannel&) = delete;
+  ReportChannel& operator=(const ReportChannel&) = delete;
 
   /// Opens the channel on the device named by loan.output_device ("SCRN:" or
   /// "LPT1:"); nothing is written; the printer column starts at 0. Opening
@@ -45,9 +48,9 @@ class ReportChannel : public OutputStream {
   /// by the device text) for any other device.
   void open();
   /// Closes the channel (a closed one: nothing happens); nothing is written.
-  /// On the printer the bytes not yet handed over go to the port first, then
-  /// the port is closed; either can raise a printer fault, and the channel
-  /// is closed all the same.
+  /// On the printer the held bytes go to the port first, then the port is
+  /// closed; either can raise a printer fault, and the channel is closed all
+  /// the same.
   void close();
   bool is_open() const;
   /// True while the channel is open on "LPT1:".
@@ -55,22 +58,34 @@ class ReportChannel : public OutputStream {
 
   /// Writes the sequence for the current printer_kind (Epson when it is
   /// exactly "E") when the channel is open on "LPT1:", through the column
-  /// rules, and hands it to the printer; on the screen nothing at all.
-  /// Raises kChannelNotOpen on a closed channel.
+  /// rules; on the screen nothing at all. FinalReset and ReopenReset are
+  /// handed over at once, the others are held like text. Raises
+  /// kChannelNotOpen on a closed channel.
   void write_printer_sequence(PrinterSequence sequence);
 
-  /// Hands every buffered printer byte to the target (on the screen nothing
-  /// is buffered). Can raise a printer fault.
+  /// Hands every held printer byte to the target (on the screen nothing is
+  /// held). Can raise a printer fault, or pass on the port's stop or
+  /// terminate request.
   void flush();
+  /// The way out after a stop or terminate request: the held bytes are
+  /// offered to the port without waiting; what a stalled target does not
+  /// take at once is dropped. Raises nothing; the channel stays open.
+  void hand_over_without_waiting();
+
+  /// Printer bytes the channel holds at most; when it is full they go to the
+  /// target.
+  static constexpr std::size_t kHeldBytes = 16 * 1024;
 
   // OutputStream. On the printer: bytes of 32 and up count a column, CR sets
   // 0, BS takes one off, other control bytes count nothing; every CR gains an
   // LF; at column 80 the line is ended by itself; a line end is CR LF. The
-  // bytes reach the port at each CR LF (so no later than each line end), at
-  // the end of each sequence, at flush and at close; a printer fault can be
-  // raised by any of these. On the screen: the screen's cursor column minus
-  // 1, and writes go to the screen. Writing on a closed channel raises
-  // kChannelNotOpen; its column is 0.
+  // bytes are held and reach the port in large blocks: before anything is
+  // written to the screen, before every read from the keyboard, when
+  // kHeldBytes are held, at flush and at close. A printer fault can be
+  // raised by any of these, so it surfaces at the same place of the screen
+  // as if every byte went out at once. On the screen: the screen's cursor
+  // column minus 1, and writes go to the screen. Writing on a closed channel
+  // raises kChannelNotOpen; its column is 0.
   int column() const override;
   void write_text(std::string_view text) override;
   void end_line() override;
@@ -91,9 +106,7 @@ class ReportChannel : public OutputStream {
   Device device_ = Device::kClosed;
   std::unique_ptr<PrinterPort> port_;
   int column_ = 0;
-  // Room for a full printed line with its commands; a longer run of bytes
-  // without a line end goes out in parts.
-  std::array<char, 256> buffer_{};
+  std::array<char, kHeldBytes> buffer_{};
   std::size_t used_ = 0;
 };
 

@@ -225,7 +225,7 @@ TEST_F(LineConsoleTest, LastLineWithoutLineFeedCountsThenInputEnds) {
 }
 
 TEST_F(LineConsoleTest, SigintWhileWaitingForALineIsAStopRequest) {
-  install_signal_handlers(false);
+  install_signal_handlers();
   const pthread_t reader = pthread_self();
   std::thread interrupter([reader] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -239,7 +239,7 @@ TEST_F(LineConsoleTest, SigintWhileWaitingForALineIsAStopRequest) {
 }
 
 TEST_F(LineConsoleTest, SigintBetweenStepsStopsTheNextStepOnce) {
-  install_signal_handlers(false);
+  install_signal_handlers();
   raise(SIGINT);
   EXPECT_THROW(console_->write_text("never"), StopRequest);
   console_->write_text("*Break*");
@@ -318,7 +318,7 @@ TEST(LineConsoleFailureTest, FailedWriteIsOutputFailed) {
   ASSERT_EQ(pipe(input), 0);
   std::unique_ptr<Console> console = make_line_console(input[0], full);
   console->write_text("PROGRAM ENDED");
-  EXPECT_RUN_TIME_ERROR(console->flush(), "output failed");
+  EXPECT_RUN_TIME_ERROR(console->flush(), "output failed: No space left on device");
   console.reset();
   close(full);
   close(input[0]);
@@ -326,7 +326,7 @@ TEST(LineConsoleFailureTest, FailedWriteIsOutputFailed) {
 }
 
 TEST(LineConsoleFailureTest, ClosedPipeIsOutputFailedNotAKilledProgram) {
-  install_signal_handlers(false);
+  install_signal_handlers();
   int output[2];
   int input[2];
   ASSERT_EQ(pipe(output), 0);
@@ -334,7 +334,7 @@ TEST(LineConsoleFailureTest, ClosedPipeIsOutputFailedNotAKilledProgram) {
   close(output[0]);
   std::unique_ptr<Console> console = make_line_console(input[0], output[1]);
   console->write_text("? ");
-  EXPECT_RUN_TIME_ERROR(console->read_line(), "output failed");
+  EXPECT_RUN_TIME_ERROR(console->read_line(), "output failed: Broken pipe");
   console.reset();
   close(output[1]);
   close(input[0]);
@@ -345,7 +345,7 @@ TEST(SignalsTest, TerminateSignalIsATerminateRequest) {
   // In a child process: the flag of a terminate signal cannot be taken back.
   EXPECT_EXIT(
       {
-        install_signal_handlers(true);
+        install_signal_handlers();
         raise(SIGHUP);
         TestConsole console;
         try {

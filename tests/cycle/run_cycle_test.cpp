@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
+#include <utility>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -201,6 +203,92 @@ TEST(RunCycleTest, StopRequestWhileTypingShowsBreakAndSkipsTheEndPath) {
   EXPECT_TRUE(ends_with(t, "*Break*\n")) << t;
   EXPECT_EQ(t.find("PROGRAM ENDED"), std::string::npos);
   EXPECT_EQ(c.printer.bytes(), "");  // no reset
+}
+
+// A printer whose write number `at` (counting from 1) and every later one
+// acts as `act` says: throw a request, raise a fault, or take the bytes.
+class ScriptedPort : public PrinterPort {
+ public:
+  ScriptedPort(std::string& bytes, std::function<void(int)> act) : bytes_(bytes), act_(std::move(act)) {}
+  void write(std::string_view bytes) override {
+    act_(++writes_);
+    bytes_.append(bytes);
+  }
+  void offer(std::string_view bytes) override { offered_.append(bytes); }
+  void close() override {}
+  static std::string offered_;
+
+ private:
+  std::string& bytes_;
+  std::function<void(int)> act_;
+  int writes_ = 0;
+};
+std::string ScriptedPort::offered_;
+
+TEST(RunCycleTest, StopRequestAfterAFaultKeepsTheFaultsStatusAndReason) {
+  TestConsole console;
+  std::string printed;
+  // The report times out; the printer then stalls in the reset of the error
+  // path and the operator presses Ctrl-C.
+  RunCycle cycle(console, [&printed] {
+    return std::make_unique<ScriptedPort>(printed, [](int write) {
+      if (write == 1) raise_run_time_error("Device timeout");
+      throw StopRequest{};
+    });
+  });
+  type_auto_loan(console, "P");
+  ProgramEnd end = cycle.run();
+  EXPECT_EQ(end.exit_status, 1);
+  EXPECT_EQ(end.reason, "Device timeout");
+  EXPECT_TRUE(ends_with(console.transcript(), "\n*Break*\n")) << console.transcript();
+  EXPECT_EQ(console.transcript().find("PROGRAM ENDED"), std::string::npos);
+}
+
+TEST(RunCycleTest, StopRequestWhileThePrinterWaitsShowsBreakAtOnce) {
+  TestConsole console;
+  std::string printed;
+  ScriptedPort::offered_.clear();
+  RunCycle cycle(console, [&printed] {
+    return std::make_unique<ScriptedPort>(printed, [](int write) {
+      if (write == 2) throw StopRequest{};
+    });
+  });
+  type_auto_loan(console, "P");
+  ProgramEnd end = cycle.run();
+  EXPECT_EQ(end.exit_status, 0);
+  EXPECT_EQ(end.reason, "");
+  EXPECT_TRUE(ends_with(console.transcript(), "\n*Break*\n")) << console.transcript();
+  // The heading went out before the column headings' empty screen line; the
+  // block the printer was stalled on is given up, and no reset follows.
+  EXPECT_EQ(printed.substr(0, 2), "\x1bP");
+  EXPECT_EQ(printed.find("\x1bl\x00"s), std::string::npos);
+  EXPECT_EQ(ScriptedPort::offered_, "");
+}
+
+TEST(RunCycleTest, TerminateRequestOffersTheHeldBytesAndPassesThrough) {
+  TestConsole console;
+  std::string printed;
+  ScriptedPort::offered_.clear();
+  RunCycle cycle(console, [&printed] {
+    return std::make_unique<ScriptedPort>(printed, [](int) {});
+  });
+  type_auto_loan(console, "P");
+  // After the last answer the next screen write is the empty line of the
+  // column headings, with the heading held; the signal comes just then.
+  console.set_before_output([&] {
+    if (ends_with(console.transcript(), "? 12\n")) throw TerminateRequest{15};
+    cycle.channel().flush();
+  });
+  try {
+    cycle.run();
+    ADD_FAILURE() << "no TerminateRequest";
+  } catch (const TerminateRequest& request) {
+    EXPECT_EQ(request.signal_number, 15);
+  }
+  EXPECT_EQ(printed, "");
+  EXPECT_EQ(ScriptedPort::offered_.substr(0, 5), "\x1bP\x1bl\x05");
+  EXPECT_NE(ScriptedPort::offered_.find("PAYMENT SCHEDULE FOR AUTO LOAN\r\n"), std::string::npos);
+  EXPECT_EQ(console.transcript().find("*Break*"), std::string::npos);
 }
 
 }  // namespace

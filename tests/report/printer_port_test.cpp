@@ -24,6 +24,12 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
+PrinterPortOptions with_deadline(milliseconds deadline) {
+  PrinterPortOptions options;
+  options.stall_deadline = deadline;
+  return options;
+}
+
 // Every byte value in turn, so that a translated or dropped byte shows.
 std::string patterned_bytes(std::size_t size) {
   std::string bytes(size, '\0');
@@ -156,6 +162,7 @@ TEST_F(PrinterPortTest, ExitOfTheCommandDecidesTheClose) {
   };
   const Case cases[] = {
       {"|cat > /dev/null", kNoRunTimeError},
+      // Given nothing, it leaves nothing unread.
       {"|exit 0", kNoRunTimeError},
       {"|false", "Device fault"},
       {"|exit 3", "Device fault"},
@@ -171,6 +178,160 @@ TEST_F(PrinterPortTest, ExitOfTheCommandDecidesTheClose) {
   }
 }
 
+TEST_F(PrinterPortTest, CommandThatLeavesBytesUnreadIsAFaultWhateverItsStatus) {
+  struct Case {
+    std::string command;
+    std::string fault;
+  };
+  // Each report fits in the pipe: a write fails only when the command has
+  // already gone, and otherwise the close tells, whether the command ended
+  // before or after the bytes came.
+  const Case cases[] = {
+      {"|exit 0", "Device fault"},
+      {"|head -c 10 > /dev/null", "Device fault"},
+      {"|sleep 0.2; exit 0", "Device fault"},
+      {"|head -c 100 > /dev/null", kNoRunTimeError},
+      {"|sleep 0.2; cat > /dev/null", kNoRunTimeError},
+  };
+  for (const Case& c : cases) {
+    for (bool pause_first : {false, true}) {
+      SCOPED_TRACE(c.command + (pause_first ? ", after a pause" : ""));
+      auto port = open_printer_port(c.command);
+      if (pause_first) usleep(100 * 1000);
+      EXPECT_RUN_TIME_ERROR(
+          {
+            port->write(std::string(100, 'R'));
+            port->close();
+          },
+          c.fault);
+    }
+  }
+}
+
+TEST_F(PrinterPortTest, NothingUnderDevIsEverCreated) {
+  const std::string missing = "/dev/amortize-no-such-printer";
+  ASSERT_FALSE(std::filesystem::exists(missing));
+  for (const std::string& target : {missing, std::string("/dev/../dev/amortize-no-such-printer")}) {
+    SCOPED_TRACE(target);
+    EXPECT_RUN_TIME_ERROR(open_printer_port(target), "Device fault");
+    EXPECT_FALSE(std::filesystem::exists(missing));
+  }
+  // A device that is there is opened as it is.
+  auto null_device = open_printer_port("/dev/null");
+  null_device->write("X");
+  null_device->close();
+}
+
+TEST_F(PrinterPortTest, SpoolerThatDoesNotEndIsATimeoutAtClose) {
+  auto port = open_printer_port("|cat > /dev/null; sleep 5", with_deadline(milliseconds(300)));
+  port->write("X");
+  const auto start = steady_clock::now();
+  EXPECT_RUN_TIME_ERROR(port->close(), "Device timeout");
+  const auto waited = steady_clock::now() - start;
+  EXPECT_GE(waited, milliseconds(300));
+  EXPECT_LT(waited, milliseconds(1500));
+  EXPECT_RUN_TIME_ERROR(port->close(), kNoRunTimeError);
+}
+
+// The request check of the port, throwing this once the test asked it to.
+struct Abandoned {};
+
+TEST_F(PrinterPortTest, RequestCheckEndsEveryWaitWithinItsInterval) {
+  struct Case {
+    const char* name;
+    std::string command;
+    bool in_close;
+  };
+  const Case cases[] = {
+      {"a stalled write", "|sleep 5", false},
+      {"the wait for the spooler at close", "|cat > /dev/null; sleep 5", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    steady_clock::time_point asked{};
+    int checks = 0;
+    PrinterPortOptions options;
+    options.check_requests = [&] {
+      ++checks;
+      if (asked != steady_clock::time_point{} && steady_clock::now() >= asked) throw Abandoned{};
+    };
+    auto port = open_printer_port(c.command, options);
+    const std::string bytes = patterned_bytes(1 << 20);
+    asked = steady_clock::now() + milliseconds(300);
+    const auto start = steady_clock::now();
+    EXPECT_THROW(
+        {
+          if (c.in_close) {
+            port->write("X");
+            port->close();
+          } else {
+            port->write(bytes);
+          }
+        },
+        Abandoned);
+    const auto waited = steady_clock::now() - start;
+    EXPECT_GE(waited, milliseconds(300));
+    // The check came within its interval after the request, not at the
+    // 30-second deadline.
+    EXPECT_LT(waited, milliseconds(300) + kRequestCheckInterval + milliseconds(150));
+    EXPECT_GE(checks, 3);
+  }
+}
+
+TEST_F(PrinterPortTest, OfferTakesWhatTheTargetTakesAtOnceAndNeverWaits) {
+  const std::string file = path("offered.out");
+  {
+    auto port = open_printer_port(file);
+    port->offer("ALL OF IT");
+    port->close();
+  }
+  EXPECT_EQ(contents(file), "ALL OF IT");
+
+  // A spooler that reads nothing: the pipe fills, the rest is dropped.
+  auto stalled = open_printer_port("|sleep 5");
+  const auto start = steady_clock::now();
+  stalled->offer(patterned_bytes(1 << 20));
+  EXPECT_LT(steady_clock::now() - start, milliseconds(200));
+  // A full device or a dead spooler raises nothing either.
+  auto full = open_printer_port("/dev/full");
+  full->offer("X");
+  auto gone = open_printer_port("|exit 0");
+  usleep(100 * 1000);
+  gone->offer(patterned_bytes(1 << 20));
+}
+
+TEST_F(PrinterPortTest, SpoolerMessagesAreKeptWhenAskedAndBounded) {
+  std::string messages;
+  PrinterPortOptions options;
+  options.spooler_messages = &messages;
+  {
+    auto port = open_printer_port("|echo lp: no default destination >&2; cat > /dev/null", options);
+    port->write("X");
+    port->close();
+  }
+  EXPECT_EQ(messages, "lp: no default destination\n");
+
+  // More than is kept, written while the program waits for the close: the
+  // spooler is never held up by a full pipe of messages.
+  messages.clear();
+  {
+    auto port = open_printer_port("|cat > /dev/null; head -c 200000 /dev/zero | tr '\\0' M >&2", options);
+    port->write("X");
+    EXPECT_RUN_TIME_ERROR(port->close(), kNoRunTimeError);
+  }
+  EXPECT_EQ(messages, std::string(kSpoolerMessageLimit, 'M'));
+
+  // Without the option they go to the program's standard error.
+  const std::string file = path("stderr.out");
+  testing::internal::CaptureStderr();
+  {
+    auto port = open_printer_port("|echo to stderr >&2; cat > /dev/null");
+    port->write("X");
+    port->close();
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "to stderr\n");
+}
+
 TEST_F(PrinterPortTest, CommandThatEndsWithoutReadingBreaksTheWrite) {
   auto port = open_printer_port("|false");
   // More than the pipe holds: once the command is gone the write meets a
@@ -182,7 +343,7 @@ TEST_F(PrinterPortTest, CommandThatEndsWithoutReadingBreaksTheWrite) {
 TEST_F(PrinterPortTest, StalledCommandTimesOutAfterTheDeadline) {
   // The sleep outlives the test; without the standard error of the test it
   // holds nothing the test runner waits for.
-  auto port = open_printer_port("|sleep 5 2>/dev/null", milliseconds(200));
+  auto port = open_printer_port("|sleep 5 2>/dev/null", with_deadline(milliseconds(200)));
   auto start = steady_clock::now();
   EXPECT_RUN_TIME_ERROR(port->write(patterned_bytes(1 << 20)), "Device timeout");
   auto waited = steady_clock::now() - start;
@@ -197,7 +358,7 @@ TEST_F(PrinterPortTest, DeadlineCountsFromTheLastByteTakenNotFromTheStartOfTheWr
   auto port = open_printer_port(
       "|for i in 1 2 3 4 5 6; do head -c 65536 >> '" + file + "'; sleep 0.1; done; cat >> '" +
           file + "'",
-      milliseconds(400));
+      with_deadline(milliseconds(400)));
   const std::string bytes = patterned_bytes(1 << 20);
   auto start = steady_clock::now();
   EXPECT_NO_RUN_TIME_ERROR(port->write(bytes));

@@ -116,7 +116,7 @@ TEST(ReportChannelPrinterTest, EachSequenceReachesThePrinterAsItsBytes) {
     ReportRig rig;
     rig.open_on_printer(c.kind);
     rig.channel.write_printer_sequence(c.sequence);
-    // Handed over at the end of the sequence, without a flush.
+    rig.channel.flush();
     EXPECT_EQ(rig.printer.bytes(), c.printed);
     EXPECT_EQ(rig.channel.column(), c.column_after);
   }
@@ -137,6 +137,7 @@ TEST(ReportChannelPrinterTest, OnlyExactlyEChoosesTheEpson) {
     ReportRig rig;
     rig.open_on_printer(c.kind);
     rig.channel.write_printer_sequence(PrinterSequence::kReopenReset);
+    rig.channel.flush();
     EXPECT_EQ(rig.printer.bytes(), c.printed);
   }
 }
@@ -146,6 +147,7 @@ TEST(ReportChannelPrinterTest, TheKindIsTheOneAtTheTimeOfTheSequence) {
   rig.open_on_printer("E");
   rig.loan.printer_kind = "I";
   rig.channel.write_printer_sequence(PrinterSequence::kReopenReset);
+  rig.channel.flush();
   EXPECT_EQ(rig.printer.bytes(), kProprinterReopenReset);
 }
 
@@ -158,6 +160,7 @@ TEST(ReportChannelPrinterTest, EpsonHeadingSetupCountsItsPrintableBytes) {
   EXPECT_EQ(rig.channel.column(), 3);  // and "E"
   rig.channel.end_line();
   EXPECT_EQ(rig.channel.column(), 0);
+  rig.channel.flush();
   EXPECT_EQ(rig.printer.bytes(), kEpsonHeadingSetup);
 }
 
@@ -207,6 +210,7 @@ TEST(ReportChannelPrinterTest, PrintableBytesOfACommandCanEndTheLine) {
   rig.channel.write_text(std::string(78, 'X'));
   rig.channel.write_printer_sequence(PrinterSequence::kUnderlineOn);
   // "-" is column 79, "1" column 80: the line ends right after the command.
+  rig.channel.flush();
   EXPECT_EQ(rig.printer.bytes(), std::string(78, 'X') + bytes_of({27, 45, 49, 13, 10}));
   EXPECT_EQ(rig.channel.column(), 0);
 }
@@ -229,24 +233,87 @@ TEST(ReportChannelPrinterTest, LineEndIsCrLfAndAFullLineGetsAnEmptyOneAfter) {
     rig.channel.write_text(c.line);
     rig.channel.end_line();
     EXPECT_EQ(rig.channel.column(), 0);
-    // Handed over at the line end, without a flush.
+    rig.channel.flush();
     EXPECT_EQ(rig.printer.bytes(), c.printed);
   }
 }
 
-TEST(ReportChannelPrinterTest, BytesGoToThePrinterALineAtATime) {
+TEST(ReportChannelPrinterTest, BytesAreHeldUntilTheScreenIsWrittenOrAKeyIsRead) {
   ReportRig rig;
   rig.open_on_printer("E");
   const std::string line = "     1  JAN 1990    537.30";
   for (char c : line) rig.channel.write_char(c);
-  EXPECT_EQ(rig.printer.bytes(), "");
   rig.channel.end_line();
-  ASSERT_EQ(rig.printer.writes().size(), 1u);
-  EXPECT_EQ(rig.printer.writes()[0], line + "\r\n");
+  rig.channel.write_printer_sequence(PrinterSequence::kReportEnd);
+  EXPECT_EQ(rig.printer.bytes(), "");
 
+  // Anything on the screen, even an empty line, comes after them.
+  rig.screen.end_line();
+  ASSERT_EQ(rig.printer.writes().size(), 1u);
+  EXPECT_EQ(rig.printer.writes()[0], line + "\r\n" + kReportEnd);
+
+  // And so does every read from the keyboard.
   rig.channel.write_text("AB");
+  rig.screen.type_line("N");
+  EXPECT_EQ(rig.screen.read_line(), "N");
+  ASSERT_EQ(rig.printer.writes().size(), 2u);
+  EXPECT_EQ(rig.printer.writes()[1], "AB");
+  // Nothing held: no empty hand-over.
+  rig.screen.write_text("X");
+  EXPECT_EQ(rig.printer.writes().size(), 2u);
+}
+
+TEST(ReportChannelPrinterTest, AFullBufferGoesOutInOneBlock) {
+  ReportRig rig;
+  rig.open_on_printer("E");
+  // Lines of 78 characters and a line end: 80 bytes each.
+  const std::string line(78, 'X');
+  const std::size_t lines = 2 * ReportChannel::kHeldBytes / 80 + 3;
+  for (std::size_t i = 0; i < lines; ++i) {
+    rig.channel.write_text(line);
+    rig.channel.end_line();
+  }
+  ASSERT_EQ(rig.printer.writes().size(), 2u);
+  EXPECT_EQ(rig.printer.writes()[0].size(), ReportChannel::kHeldBytes);
+  EXPECT_EQ(rig.printer.writes()[1].size(), ReportChannel::kHeldBytes);
+  rig.channel.close();
+  EXPECT_EQ(rig.printer.bytes().size(), lines * 80);
+  EXPECT_EQ(rig.printer.bytes().substr(rig.printer.bytes().size() - 82), "\r\n" + line + "\r\n");
+}
+
+TEST(ReportChannelPrinterTest, HandOverWithoutWaitingOffersTheHeldBytesOnce) {
+  ReportRig rig;
+  rig.open_on_printer("E");
+  rig.channel.write_text("PART OF A LINE");
+  rig.printer.fail_at_byte(4, EIO);
+  // A stalled or failed printer: the rest is dropped, nothing raised.
+  rig.channel.hand_over_without_waiting();
+  EXPECT_EQ(rig.printer.offers(), 1);
+  EXPECT_EQ(rig.printer.bytes(), "PART");
+  EXPECT_TRUE(rig.channel.is_open());
+  rig.printer.recover();
   rig.channel.flush();
-  EXPECT_EQ(rig.printer.bytes(), line + "\r\nAB");
+  rig.channel.hand_over_without_waiting();
+  EXPECT_EQ(rig.printer.offers(), 1);
+  EXPECT_EQ(rig.printer.bytes(), "PART");
+}
+
+TEST(ReportChannelPrinterTest, AChannelDroppedOpenOffersItsHeldBytes) {
+  LoanRecord loan;
+  TestConsole screen;
+  MemoryPrinter printer;
+  {
+    ReportChannel channel(loan, screen, printer.opener());
+    loan.output_device = "LPT1:";
+    channel.open();
+    channel.write_text("LAST");
+  }
+  EXPECT_EQ(printer.bytes(), "LAST");
+  EXPECT_EQ(printer.offers(), 1);
+  EXPECT_EQ(printer.open_ports(), 0);
+  // The channel no longer hooks the screen.
+  screen.write_text("X");
+  EXPECT_EQ(screen.transcript(), "X");
 }
 
 TEST(ReportChannelPrinterTest, ALongRunWithoutALineEndArrivesWhole) {
@@ -257,6 +324,7 @@ TEST(ReportChannelPrinterTest, ALongRunWithoutALineEndArrivesWhole) {
   rig.channel.write_text(escapes + "A");
   EXPECT_EQ(rig.channel.column(), 1);
   rig.channel.end_line();
+  rig.channel.flush();
   EXPECT_EQ(rig.printer.bytes(), escapes + "A\r\n");
 }
 
@@ -306,6 +374,7 @@ TEST(ReportChannelPrinterTest, ReopeningOpensANewPortAtColumnZero) {
   EXPECT_EQ(rig.printer.open_ports(), 1);
   EXPECT_EQ(rig.channel.column(), 0);
   rig.channel.write_printer_sequence(PrinterSequence::kReopenReset);
+  rig.channel.flush();
   EXPECT_EQ(rig.printer.bytes(), "AB" + kProprinterReopenReset);
 }
 
@@ -316,6 +385,7 @@ TEST(ReportChannelPrinterTest, TheDeviceIsTheOneAtTheTimeOfOpening) {
   rig.channel.write_text("AB");
   rig.channel.end_line();
   EXPECT_TRUE(rig.channel.on_printer());
+  rig.channel.flush();
   EXPECT_EQ(rig.printer.bytes(), "AB\r\n");
   EXPECT_EQ(rig.screen.transcript(), "");
 }
@@ -337,13 +407,17 @@ TEST(ReportChannelPrinterTest, FaultInTheMiddleOfALine) {
   rig.channel.end_line();
   rig.printer.fail_at_byte(12, ENOSPC);
   rig.channel.write_text("LINE 2 OF THE REPORT");
-  EXPECT_RUN_TIME_ERROR(rig.channel.end_line(), "Out of paper");
+  rig.channel.end_line();
+  // The fault surfaces where the bytes go out: here, the next screen write.
+  EXPECT_RUN_TIME_ERROR(rig.screen.write_text("PROGRAM PRINTED"), "Out of paper");
+  EXPECT_EQ(rig.screen.transcript(), "");
   EXPECT_EQ(rig.printer.bytes(), "LINE 1\r\nLINE");
 
   // Paper loaded again: the error path's reset follows what was printed; no
   // part of the failed line is sent twice.
   rig.printer.recover();
   rig.channel.write_printer_sequence(PrinterSequence::kFinalReset);
+  rig.channel.flush();
   EXPECT_EQ(rig.printer.bytes(), "LINE 1\r\nLINE" + kEpsonFinalReset);
 }
 
@@ -363,8 +437,12 @@ TEST(ReportChannelPrinterTest, FaultInsideASequence) {
     ReportRig rig;
     rig.open_on_printer("E");
     rig.printer.fail_at_byte(3, c.error_number);
-    EXPECT_RUN_TIME_ERROR(rig.channel.write_printer_sequence(PrinterSequence::kHeadingSetup),
-                          c.text);
+    EXPECT_RUN_TIME_ERROR(
+        {
+          rig.channel.write_printer_sequence(PrinterSequence::kHeadingSetup);
+          rig.channel.flush();
+        },
+        c.text);
     EXPECT_EQ(rig.printer.bytes(), bytes_of({27, 80, 27}));
   }
 }

@@ -40,6 +40,9 @@ class RecordingPrinter {
   int opens() const { return opens_; }
   int closes() const { return closes_; }
   int open_ports() const { return open_ports_; }
+  /// Calls of offer(), the hand-over without waiting (their bytes are in
+  /// bytes() and writes() as well).
+  int offers() const { return offers_; }
 
   /// From now on the printer accepts bytes only until bytes() holds `n` of
   /// them; a write reaching past that keeps the bytes before and raises the
@@ -49,6 +52,13 @@ class RecordingPrinter {
   void fail_at_byte(std::size_t n, int error_number) {
     fail_at_ = n;
     write_error_ = error_number;
+    fail_once_ = false;
+  }
+  /// The same fault for one write only: the printer is ready again right
+  /// after it raised the fault (a paper jam cleared before the reset).
+  void fail_once_at_byte(std::size_t n, int error_number) {
+    fail_at_byte(n, error_number);
+    fail_once_ = true;
   }
   /// The next opens raise the printer error of `error_number`.
   void fail_open(int error_number) { open_error_ = error_number; }
@@ -58,6 +68,7 @@ class RecordingPrinter {
   /// Ends every fault set above.
   void recover() {
     write_error_ = 0;
+    fail_once_ = false;
     open_error_ = 0;
     close_error_ = 0;
   }
@@ -88,6 +99,19 @@ class RecordingPrinter {
       printer_.accept(bytes);
     }
 
+    // A fault drops what is refused without raising.
+    void offer(std::string_view bytes) override {
+      ++printer_.offers_;
+      if (closed_) {
+        printer_.on_closed_write_(bytes);
+        return;
+      }
+      try {
+        printer_.accept(bytes);
+      } catch (const RunTimeError&) {
+      }
+    }
+
     void close() override {
       ++printer_.closes_;
       if (closed_) return;
@@ -108,7 +132,11 @@ class RecordingPrinter {
     if (room > bytes.size()) room = bytes.size();
     bytes_.append(bytes.substr(0, room));
     writes_.emplace_back(bytes.substr(0, room));
-    if (room < bytes.size()) raise_run_time_error(printer_error_text(write_error_));
+    if (room < bytes.size()) {
+      const int error_number = write_error_;
+      if (fail_once_) recover();
+      raise_run_time_error(printer_error_text(error_number));
+    }
   }
 
   std::function<void(std::string_view)> on_closed_write_;
@@ -117,8 +145,10 @@ class RecordingPrinter {
   int opens_ = 0;
   int closes_ = 0;
   int open_ports_ = 0;
+  int offers_ = 0;
   std::size_t fail_at_ = 0;
   int write_error_ = 0;
+  bool fail_once_ = false;
   int open_error_ = 0;
   int close_error_ = 0;
 };
