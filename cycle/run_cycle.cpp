@@ -7,20 +7,12 @@
 #include "console/typed_answer.h"
 #include "cycle/change_menu.h"
 #include "cycle/entry_dialog.h"
+#include "cycle/rate_change_dialog.h"
+#include "engine/rate_change.h"
 #include "engine/schedule.h"
 #include "report/report_writer.h"
 
 namespace amortize {
-
-namespace {
-
-// Placeholder of the step that this version of the program does not have
-// yet. It ends the program through the error trap with a text that says so,
-// rather than pretending to be the finished thing.
-constexpr const char* kNoRateChangeDialog =
-    "variable-rate loans (rate 100) are not available in this version";
-
-}  // namespace
 
 RunCycle::RunCycle(Console& console, PrinterOpener open_printer)
     : console_(console), channel_(loan_, console, std::move(open_printer)) {}
@@ -123,7 +115,8 @@ RunCycle::Next RunCycle::begin_run() {
   loan_.rate_change_count = 0;
   if (loan_.rate_percent == 100.0f) {
     loan_.fixed_rate_flag = 0;
-    raise_run_time_error(kNoRateChangeDialog);
+    run_rate_change_dialog(loan_, console_);
+    return Next::kReportRun;
   }
   loan_.fixed_rate_flag = 1;
   return Next::kReportRun;
@@ -134,7 +127,7 @@ RunCycle::Next RunCycle::report_run() {
   write_report_heading(loan_, channel_);
   write_column_headings(loan_, channel_, console_);
   ScheduleTableWriter table(loan_, channel_);
-  if (figure_loan(loan_, table) == WalkEnd::kCompleted) write_closing_lines(loan_, channel_);
+  if (figure_loan(loan_, table, recompute_rate_changes) == WalkEnd::kCompleted) write_closing_lines(loan_, channel_);
   return Next::kFinishRun;
 }
 

@@ -59,7 +59,6 @@ constexpr std::string_view kAnswerErrors[] = {
     error_text::kSubscriptOutOfRange,
     error_text::kOverflow,
     error_text::kDivisionByZero,
-    "variable-rate loans (rate 100) are not available in this version",
     error_text::kIllegalFunctionCall,
 };
 

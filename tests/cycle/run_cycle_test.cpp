@@ -193,6 +193,72 @@ TEST(RunCycleTest, FailedPrinterOpenEndsWithoutAReset) {
   EXPECT_TRUE(ends_with(c.console.transcript(), "? P\nPROGRAM ENDED\n")) << c.console.transcript();
 }
 
+// A variable-rate HOME loan of 50000.00 for 15 years from January 90 (rate
+// 100), its initial rate 10, then the changes as typed.
+void type_variable_home_loan(TestConsole& console, const std::string& output,
+                             std::initializer_list<std::string> changes,
+                             const std::string& years = "15", const std::string& principal = "50000") {
+  console.type_lines({"E", output, "HOME", "JOHN SMITH", "1 MAIN ST", "SPRINGFIELD, IL",
+                      years + ",0", "", "", "90", "1", "30", principal, "100", "10"});
+  for (const std::string& line : changes) console.type_line(line);
+}
+
+TEST(RunCycleTest, RateOfOneHundredLeadsThroughTheRateChangeDialogToTheReport) {
+  Cycle c;
+  type_variable_home_loan(c.console, "S", {"12,90", "15", "11", "N"});
+  c.console.type_line("N");
+  ProgramEnd end = c.cycle.run();
+  EXPECT_EQ(end.exit_status, 0);
+  const std::string& t = c.console.transcript();
+  for (const char* line : {"\nINITIAL INTEREST IS 10.00 % EFFECTIVE 12 / 89\n",
+                           "\n\nINTEREST CHANGED TO 11.00 % EFFECTIVE 12 / 90\n"
+                           " 15 DAYS INTEREST ADDED TO LOAN BALANCE\n",
+                           "\n\n\nINTEREST ADDED TO BALANCE  12 / 90   = $      202.02\n"
+                           "NEW LOAN BALANCE EFFECTIVE 12 / 90   = $   48,686.22\n"
+                           "\n\nLOAN EXTENDED BY 27 MONTHS\n\n\nPROGRAM PRINTED\n"}) {
+    EXPECT_NE(t.find(line), std::string::npos) << line;
+  }
+  EXPECT_EQ(t.find("INTEREST RATE IS"), std::string::npos);
+  // The initial rate replaced the 100; term_years keeps the extension.
+  EXPECT_EQ(c.cycle.loan().rate_percent, 10.0f);
+  EXPECT_EQ(c.cycle.loan().term_years, 18.0f);
+  EXPECT_EQ(c.cycle.loan().fixed_rate_flag, 0.0f);
+}
+
+TEST(RunCycleTest, EleventhRateChangeEndsThroughTheTrapBeforeAnyReport) {
+  Cycle c;
+  type_variable_home_loan(c.console, "P", {});
+  for (int j = 1; j <= 10; ++j) c.console.type_lines({std::to_string(j) + ",91", "0", "11", "Y"});
+  c.console.type_line("11,91");
+  ProgramEnd end = c.cycle.run();
+  EXPECT_EQ(end.exit_status, 1);
+  EXPECT_EQ(end.reason, "Subscript out of range");
+  EXPECT_TRUE(ends_with(c.console.transcript(), "(2,91,ETC)\n\n? 11,91\nPROGRAM ENDED\n"))
+      << c.console.transcript();
+  // Nothing of the report: the printer gets its reset alone.
+  EXPECT_EQ(c.printer.bytes(), kEpsonFinalReset);
+}
+
+TEST(RunCycleTest, RateChangeThatNeverPaysOffEndsAfterTheColumnHeadingsThroughTheTrap) {
+  // 100000.00 at 10 % for 30 years, raised from month 13: at 12 % the
+  // interest passes the payment; at 10.5 % seven extensions pass index 435.
+  for (const char* rate : {"12", "10.5"}) {
+    SCOPED_TRACE(rate);
+    Cycle c;
+    type_variable_home_loan(c.console, "P", {"12,90", "0", rate, "N"}, "30", "100000");
+    ProgramEnd end = c.cycle.run();
+    EXPECT_EQ(end.exit_status, 1);
+    EXPECT_EQ(end.reason, "Subscript out of range");
+    const std::string& bytes = c.printer.bytes();
+    EXPECT_NE(bytes.find("INTEREST CHANGED TO"), std::string::npos);
+    EXPECT_EQ(bytes.find(" 1 90 "), std::string::npos);  // no detail line
+    // The column headings end with UnderlineOff and the empty line; the reset follows.
+    EXPECT_TRUE(ends_with(bytes, "\x1b-0\r\n\r\n" + kEpsonFinalReset)) << bytes;
+    EXPECT_TRUE(ends_with(c.console.transcript(), "? N\n\n\nPROGRAM ENDED\n"))
+        << c.console.transcript();
+  }
+}
+
 TEST(RunCycleTest, StopRequestWhileTypingShowsBreakAndSkipsTheEndPath) {
   Cycle c;
   c.console.type_lines({"E", "P", "AU"});

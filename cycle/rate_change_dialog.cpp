@@ -1,0 +1,93 @@
+#include "cycle/rate_change_dialog.h"
+
+#include <string_view>
+
+#include "console/typed_answer.h"
+#include "text/line_placement.h"
+
+namespace amortize {
+
+namespace {
+
+constexpr std::string_view kInitialRateQuestion =
+    "WHAT IS THE INITIAL INTEREST RATE IN PERCENT (10.5,ETC)";
+constexpr std::string_view kChangeDateQuestion =
+    "IN WHAT MONTH & YEAR DID INTEREST RATE CHANGE (2,91,ETC)";
+constexpr std::string_view kDaysQuestion = "HOW MANY DAYS IN";
+// Seven blanks before the parenthesis.
+constexpr std::string_view kDaysQuestionTail = "IS INTEREST APPLIED AT OLD RATE       (0-29)";
+constexpr std::string_view kNewRateQuestion = "WHAT IS THE REVISED INTEREST RATE EFFECTIVE";
+constexpr std::string_view kNewRateQuestionTail = "IN PERCENT (11.50,ETC)";
+constexpr std::string_view kAnotherChangeQuestion =
+    "DID INTEREST RATE CHANGE ANOTHER TIME (Y OR N)";
+
+constexpr float kMostDaysAtOldRate = 29;
+constexpr long double kHundredSingle = wide(100.0f);
+
+void write_line(Console& console, std::string_view text) {
+  console.write_text(text);
+  console.end_line();
+}
+
+void empty_line(Console& console) { console.end_line(); }
+
+// The question, the change's month and year as plain single numbers (" 2 ",
+// "/", " 91 "), the tail, a line end.
+void write_dated_question(Console& console, std::string_view question, float month, float year,
+                          std::string_view tail) {
+  write_plain_statement(console.stream(), {question, month, "/", year, tail});
+}
+
+}  // namespace
+
+float effective_month(float change_month, float change_year, float first_due_year) {
+  const float months = to_single((wide(change_year) - wide(first_due_year)) * kTwelveSingle +
+                                 wide(change_month) + kOneSingle);
+  if (wide(months) > kZeroSingle) return months;
+  return to_single(((kHundredSingle - wide(first_due_year)) + wide(change_year)) * kTwelveSingle +
+                   wide(change_month) + kOneSingle);
+}
+
+void run_rate_change_dialog(LoanRecord& loan, Console& console) {
+  RateChangeTable& changes = loan.rate_changes;
+
+  empty_line(console);
+  write_line(console, kInitialRateQuestion);
+  empty_line(console);
+  loan.rate_percent = ask_single(console);
+  empty_line(console);
+  loan.rate_change_count = 0;
+
+  do {
+    write_line(console, kChangeDateQuestion);
+    empty_line(console);
+    loan.rate_change_count = to_single(wide(loan.rate_change_count) + kOneSingle);
+    const long double j = wide(loan.rate_change_count);
+    const auto [month, year] = ask_two_singles(console);
+    // An eleventh change has no entry: the store raises.
+    changes.change_month[j] = month;
+    changes.change_year[j] = year;
+    empty_line(console);
+
+    do {
+      write_dated_question(console, kDaysQuestion, month, year, kDaysQuestionTail);
+      empty_line(console);
+      changes.days_at_old_rate[j] = ask_single(console);
+      empty_line(console);
+    } while (changes.days_at_old_rate[j] > kMostDaysAtOldRate);
+
+    write_dated_question(console, kNewRateQuestion, month, year, kNewRateQuestionTail);
+    empty_line(console);
+    changes.new_rate_percent[j] = ask_single(console);
+    empty_line(console);
+
+    changes.effective_month[j] = effective_month(month, year, loan.first_due_year);
+
+    write_line(console, kAnotherChangeQuestion);
+    empty_line(console);
+    loan.payment_choice = ask_text(console);
+    empty_line(console);
+  } while (loan.payment_choice == "Y");
+}
+
+}  // namespace amortize

@@ -1,0 +1,43 @@
+// The rate-change dialog of a variable-rate run: the initial rate, then each
+// change's month and year, days at the old rate and new rate, until the
+// operator answers anything but "Y" to another change.
+#ifndef AMORTIZE_CYCLE_RATE_CHANGE_DIALOG_H_
+#define AMORTIZE_CYCLE_RATE_CHANGE_DIALOG_H_
+
+#include "console/console.h"
+#include "engine/loan_record.h"
+
+namespace amortize {
+
+/// Asks the rate changes of a run that starts with rate_percent exactly 100.
+/// Called by begin_run once it has set rate_change_count 0 and
+/// fixed_rate_flag 0, with the cursor in column 1 (after the entry dialog's
+/// rate answer, or after the change menu's prompt when item 11 was set to
+/// 100); on return the run goes on at report_run.
+///
+/// Writes, on the screen only:
+///  - rate_percent: the initial rate, any number (100 too: an ordinary rate
+///    for this run, and a later run from the menu is a fixed-rate run at it);
+///  - rate_change_count: the changes entered, 1..10, in typing order;
+///  - for each change j: change_month[j] and change_year[j] as typed on one
+///    line, days_at_old_rate[j] (asked again without a message above 29;
+///    29, 0, negative and fractional days are taken), new_rate_percent[j],
+///    and effective_month[j] (see effective_month below);
+///  - payment_choice: the last answer to "another change?"; only "Y" asks
+///    for another.
+/// Entries above rate_change_count keep older values. Raises
+/// "Subscript out of range" right after an eleventh change's month and year
+/// are typed (the table holds 10), and what the console raises ("input
+/// ended").
+void run_rate_change_dialog(LoanRecord& loan, Console& console);
+
+/// The month index of the first payment at a changed rate, the month after
+/// the change month: (change_year - first_due_year) * 12 + change_month + 1;
+/// when that is 0 or less the change year lies in the next century:
+/// ((100 - first_due_year) + change_year) * 12 + change_month + 1. Evaluated
+/// in extended precision from the singles and stored as a single.
+float effective_month(float change_month, float change_year, float first_due_year);
+
+}  // namespace amortize
+
+#endif  // AMORTIZE_CYCLE_RATE_CHANGE_DIALOG_H_
