@@ -7,7 +7,7 @@
 
 #include "engine/loan_record.h"
 #include "engine/run_time_error.h"
-#include "tests/support/schedule_checks.h"
+#include "tests/support/run_time_error_check.h"
 #include "tests/support/test_console.h"
 
 namespace amortize {
@@ -42,16 +42,17 @@ struct Dialog {
     loan.rate_percent = 100;
   }
   // Types the lines and runs the dialog; the text of the error that stopped
-  // it ("input ended" when the lines ran out), or "" when it returned.
+  // it ("input ended" when the lines ran out), or kNoRunTimeError when it
+  // returned.
   std::string run(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) console.type_line(line);
-    return error_text_of([&] { run_rate_change_dialog(loan, console); });
+    return run_time_error_of([&] { run_rate_change_dialog(loan, console); });
   }
 };
 
 TEST(RateChangeDialog, OneChangeFillsTheFirstEntry) {
   Dialog d;
-  ASSERT_EQ(d.run({"9.5", "2,91", "15", "11.5", "N"}), "no error");
+  ASSERT_EQ(d.run({"9.5", "2,91", "15", "11.5", "N"}), kNoRunTimeError);
   EXPECT_EQ(d.console.transcript(),
             "\n" + q(kInitialRate) + a("9.5") + q(kChangeDate) + a("2,91") +
                 q(days_question("2", "91")) + a("15") + q(new_rate_question("2", "91")) +
@@ -95,7 +96,7 @@ TEST(RateChangeDialog, OnlyUpperCaseYAsksAnotherChange) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
     Dialog d;
-    EXPECT_EQ(d.run({"10", "2,91", "0", "11", c.answer, "5,92", "10", "12", "N"}), "no error");
+    EXPECT_EQ(d.run({"10", "2,91", "0", "11", c.answer, "5,92", "10", "12", "N"}), kNoRunTimeError);
     EXPECT_EQ(d.loan.rate_change_count, c.count);
     EXPECT_EQ(d.loan.payment_choice, c.count == 1 ? c.answer : "N");
     if (c.count == 2) {
@@ -113,7 +114,7 @@ TEST(RateChangeDialog, TenChangesFitAndTheEleventhEndsAfterItsMonthAndYear) {
   }
   Dialog ten;
   lines.back() = "N";
-  EXPECT_EQ(ten.run(lines), "no error");
+  EXPECT_EQ(ten.run(lines), kNoRunTimeError);
   EXPECT_EQ(ten.loan.rate_change_count, 10.0f);
   EXPECT_EQ(ten.loan.rate_changes.change_month[10], 10.0f);
   EXPECT_EQ(ten.loan.rate_changes.new_rate_percent[10], 20.0f);
@@ -132,7 +133,7 @@ TEST(RateChangeDialog, TenChangesFitAndTheEleventhEndsAfterItsMonthAndYear) {
 
 TEST(RateChangeDialog, InitialRateOfOneHundredIsAnOrdinaryRate) {
   Dialog d;
-  EXPECT_EQ(d.run({"100", "2,91", "0", "11", "N"}), "no error");
+  EXPECT_EQ(d.run({"100", "2,91", "0", "11", "N"}), kNoRunTimeError);
   EXPECT_EQ(d.loan.rate_percent, 100.0f);
   EXPECT_EQ(d.loan.rate_change_count, 1.0f);
 }

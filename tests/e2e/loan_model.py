@@ -1,9 +1,11 @@
-# An independent model of the figures of a fixed-rate loan, for the
-# differential check (model_check.py): the payment and its path, the level
-# and add-on fills (simple interest and rule of 78s), the schedule walk with
-# its rows and year totals, and the single-payment loan. It checks that the
-# program's payment, every detail row, every year total and the life-of-loan
-# interest come out as these steps figure them.
+# An independent model of the figures of a loan, for the differential check
+# (model_check.py): the payment and its path, the level and add-on fills
+# (simple interest and rule of 78s), the rate changes of a variable-rate loan
+# with their extensions, the schedule walk with its rows and year totals, and
+# the single-payment loan. It checks that the program's payment, every detail
+# row, every year total, the life-of-loan interest and, for a variable rate,
+# each change's adjustment and balance and the months of extension come out
+# as these steps figure them.
 #
 # The fields carry the names of the program's loan record. Arithmetic is
 # exact fractions: every operation rounded to a 64-bit significand (x87
@@ -178,3 +180,91 @@ def figure_loan(L):
 
 def life_of_loan_interest(L): return to_double(add(L.total_interest,L.year_interest))
 def dec(x, n=17): return format(float(x), '.%dg' % n)
+
+# Variable-rate loans. The tables are those of a fresh program, so an entry
+# that no step wrote reads 0; an index outside 0..435 ends the program.
+LAST_MONTH_INDEX = 435
+
+class TableBound(Exception):
+    """A month index outside the tables: the program ends through its trap."""
+
+def entry(table, k):
+    if k != int(k): raise ValueError("whole month indexes only")
+    if k < 0 or k > LAST_MONTH_INDEX: raise TableBound(k)
+    return table.get(int(k), F(0))
+
+def store(table, k, value):
+    entry(table, k); table[int(k)] = value
+
+def effective_month(L, change_month, change_year):
+    e = to_single(add(add(mul(sub(change_year, L.first_due_year), 12), change_month), 1))
+    if e <= 0:
+        e = to_single(add(add(mul(add(sub(100, L.first_due_year), change_year), 12),
+                              change_month), 1))
+    return e
+
+def recompute_rate_changes(L):
+    """Each change in typing order: the old-rate interest of its first days
+    carried into the balance, the months from it to the current last month
+    at the new rate with the same payment, and the extension by whole years
+    when the balance before the agreed last month is above the payment."""
+    IF=L.interest_for; PF=L.principal_for; PR=L.principal_repaid
+    P=L.principal; A=L.monthly_payment
+    agreed_last = L.first_due_month - 1 + L.term_months
+    L.interest_adjustment = {}
+    def interest(k):
+        store(IF, k, to_double(round_to_cents(mul(L.monthly_rate, sub(P, entry(PR, k-1))))))
+    def repay(k):
+        store(PF, k, to_double(sub(A, entry(IF, k))))
+        store(PR, k, to_double(add(entry(PR, k-1), entry(PF, k))))
+    def current_last():
+        return to_single(sub(add(term_in_months(L), L.first_due_month), 1))
+    def extend():
+        while True:
+            L.term_years = to_single(add(L.term_years, 1))
+            last = current_last(); k = agreed_last; again = False
+            while k <= last:
+                interest(k); repay(k)
+                if k == last and sub(P, entry(PR, k-1)) >= A:
+                    again = True; break
+                if entry(PR, k) >= P: return
+                k += 1
+            if not again: return
+    for j, change in enumerate(L.rate_changes, start=1):
+        e = change["effective_month"]; d = change["days_at_old_rate"]
+        L.interest_adjustment[j] = to_double(div(mul(d, entry(IF, e)), 30))
+        store(PR, e-1, to_double(sub(entry(PR, e-1), L.interest_adjustment[j])))
+        L.monthly_rate = to_single(div(change["new_rate_percent"], 1200))
+        last = current_last(); k = e
+        while k <= last:
+            interest(k)
+            if k == e:
+                store(IF, k, to_double(add(div(mul(sub(30, d), IF[k]), 30),
+                                           L.interest_adjustment[j])))
+            repay(k)
+            if k == agreed_last and sub(P, entry(PR, k-1)) > A:
+                extend(); break
+            k += 1
+
+def figure_variable_loan(L, changes):
+    """figure_loan of a loan typed with rate 100; rate_percent holds the
+    initial rate, `changes` the (month, year, days, new rate) of each change
+    as typed."""
+    L.rate_changes = []
+    for month, year, days, rate in changes:
+        L.rate_changes.append(dict(
+            change_month=to_single(F(month)), change_year=to_single(F(year)),
+            days_at_old_rate=to_single(F(days)), new_rate_percent=to_single(F(rate)),
+            effective_month=effective_month(L, to_single(F(month)), to_single(F(year)))))
+    L.interest_adjustment = {}
+    p=compute_payment(L); L.path=p
+    if p=="single": return enter_single_payment(L)
+    if p=="level": fill_level(L)
+    else: fill_add_on(L)
+    recompute_rate_changes(L)
+    return walk_schedule(L)
+
+def balance_after_change(L, j):
+    """The balance the closing lines show for change j."""
+    return to_double(sub(L.principal, entry(L.principal_repaid,
+                                            L.rate_changes[j-1]["effective_month"] - 1)))

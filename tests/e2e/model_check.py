@@ -1,16 +1,21 @@
 #!/usr/bin/env python3
 """Differential check of whole reports against an independent model.
 
-Random loans of every fixed-rate kind (level home loans, add-on loans by simple
-interest and by the rule of 78s, single-payment loans, specified payments,
-the first-year cut-off) are answered through the real binary in line mode,
-half of them to the screen and half to a printer file. Every detail row, every
-year total and the life-of-loan totals are compared with the figures of
-loan_model.py, formatted by the report's rules (16 significant digits half
-up, then cents half away from zero, commas).
+Random loans of every kind (level home loans, add-on loans by simple interest
+and by the rule of 78s, single-payment loans, specified payments, the
+first-year cut-off), about a third of them with a variable rate (rate 100,
+then the initial rate and one to ten rate changes), are answered through the
+real binary in line mode, half of them to the screen and half to a printer
+file. Every detail row, every year total and the life-of-loan totals are
+compared with the figures of loan_model.py, formatted by the report's rules
+(16 significant digits half up, then cents half away from zero, commas); so
+are the extension line, and for a variable rate the heading's initial-rate,
+rate-change and days lines and the closing pair of lines of each change. A
+loan that the model takes past the tables must end with exit status 1.
 
 Usage: model_check.py BINARY [LOANS] [SEED]
 """
+import math
 import os
 import pathlib
 import random
@@ -27,6 +32,11 @@ import loan_model as m  # noqa: E402
 ROW = re.compile(r"^[ \d]\d [ \d]\d +\S")
 YEAR = re.compile(r"^TOTAL INTEREST FOR (\d+) IS \$ *(\S+)$")
 LIFE = re.compile(r"^TOTAL INTEREST PAID IN LIFE OF LOAN = \$ *(\S+)$")
+EXTENDED = re.compile(r"^LOAN EXTENDED BY")
+# The heading's variable-rate lines and the closing pair of each change.
+HEADING_RATE = re.compile(r"^(INITIAL INTEREST IS|INTEREST CHANGED TO| ?[ \d-]\d DAYS INTEREST"
+                          r"|      NO INTEREST)")
+CHANGE_PAIR = re.compile(r"^(INTEREST ADDED TO BALANCE |NEW LOAN BALANCE EFFECTIVE)(.*= \$) *(\S+)$")
 # The last index of the month columns (ScheduleTables::kLastMonthIndex).
 LAST_MONTH_INDEX = 435
 
@@ -77,8 +87,40 @@ def random_loan(rng: random.Random):
         loan["full_schedule"] = rng.choice(["", "Y", "Y", "N"])
         answers.append(loan["full_schedule"])
     answers += [str(loan["first_due_year"]), str(loan["first_due_month"]), str(days),
-                repr(loan["principal"]), repr(loan["rate_percent"]), "N"]
+                repr(loan["principal"])]
+    if rng.random() < 0.35:
+        answers += ["100", repr(loan["rate_percent"])] + random_changes(rng, loan)
+    else:
+        answers.append(repr(loan["rate_percent"]))
+    answers.append("N")
     return loan, answers
+
+
+def random_changes(rng, loan):
+    """The answers of the rate-change dialog; loan["changes"] gets the
+    (month, year, days, new rate) of each change as typed."""
+    first = loan["first_due_month"]
+    last = max(first, months_of(loan) + first - 1)
+    count = rng.choice([1, 1, 2, 2, 3, 4, 10])
+    answers, loan["changes"] = [], []
+    for j in range(count):
+        # The month index of the change month, mostly within the loan; its
+        # date as typed, the year modulo 100.
+        index = rng.choice([rng.randint(max(first - 1, 1), last), rng.randint(first, first + 24),
+                            first - 1, last - 1, last, last + rng.randint(1, 30)])
+        index = max(index, 0)
+        month, year = (index - 1) % 12 + 1, (loan["first_due_year"] + (index - 1) // 12) % 100
+        days = rng.choice([0, 0, 15, 29, 10, 1, 12.5, -3])
+        rate = rng.choice([round(rng.uniform(0, 20), 2), round(rng.uniform(5, 15), 3),
+                           round(loan["rate_percent"] + rng.uniform(0.5, 4), 2),
+                           loan["rate_percent"], 11, 8.5, 0])
+        answers.append("%d,%d" % (month, year))
+        if rng.random() < 0.2:
+            answers.append(rng.choice(["30", "45", "29.5"]))  # asked again
+        answers += [repr(days), repr(rate)]
+        answers.append("Y" if j < count - 1 else rng.choice(["N", "N", "y", ""]))
+        loan["changes"].append((month, year, days, rate))
+    return answers
 
 
 def report_lines(binary, answers):
@@ -101,33 +143,114 @@ def months_of(loan):
     return loan["term_years"] * 12 + loan["term_extra_months"]
 
 
+def plain(value) -> str:
+    """The plain number text of a whole number: sign position, digits, blank."""
+    return ("-" if value < 0 else " ") + "%d " % abs(value)
+
+
+def field(x, width, decimals) -> str:
+    """A numeric template field without commas, as the report fills it."""
+    exact = Context(prec=16, rounding=ROUND_HALF_UP).plus(Decimal(float(x)))
+    text = str(exact.quantize(Decimal(1).scaleb(-decimals), rounding=ROUND_HALF_UP))
+    if text.startswith("0.") or text.startswith("-0."):
+        text = text.replace("0.", ".", 1) if width - decimals - 1 < 2 else text
+    return text.rjust(width) if len(text) <= width else "%" + text
+
+
+def two_digit_year(year, text) -> str:
+    return "0%d" % year if text else field(year, 2, 0)
+
+
+def heading_rate_lines(loan, model):
+    """The initial-rate line and, unless the heading reports the term in
+    days (a term of at most six months), the line of each change and its
+    days line."""
+    month, year = loan["first_due_month"], loan["first_due_year"]
+    text_year = year < 10
+    if month == 1:
+        month, year = 13, year - 1
+        if text_year and year < 0:
+            year = 99
+    lines = ["INITIAL INTEREST IS " + field(model.rate_percent, 5, 2) + " % EFFECTIVE " +
+             field(month - 1, 2, 0) + " / " + two_digit_year(year, text_year)]
+    if months_of(loan) <= 6:
+        return lines
+    for change in model.rate_changes:
+        change_year = int(change["change_year"])
+        lines.append("INTEREST CHANGED TO " + field(change["new_rate_percent"], 5, 2) +
+                     " % EFFECTIVE " + field(change["change_month"], 2, 0) + " / " +
+                     two_digit_year(change_year, change_year < 10))
+        days = change["days_at_old_rate"]
+        if days != 0:
+            lines.append(" " + field(math.floor(days + Fraction(1, 2)), 2, 0) +
+                         " DAYS INTEREST ADDED TO LOAN BALANCE")
+        else:
+            lines.append("      NO INTEREST ADDED TO LOAN BALANCE")
+    return lines
+
+
+def change_pairs(model):
+    """The closing pair of lines of each change: text up to "= $", amount."""
+    pairs = []
+    for j, change in enumerate(model.rate_changes, start=1):
+        year = int(change["change_year"])
+        date = plain(int(change["change_month"])) + "/" + ("0%d" % year if year < 10 else plain(year))
+        pairs.append(("INTEREST ADDED TO BALANCE ", date + "  = $",
+                      money(model.interest_adjustment.get(j, 0))))
+        pairs.append(("NEW LOAN BALANCE EFFECTIVE", date + "  = $",
+                      money(m.balance_after_change(model, j))))
+    return pairs
+
+
 def expected_report(loan):
-    model = m.Loan(**loan)
+    """The model's report, or None when it passes the tables."""
+    model = m.Loan(**{k: v for k, v in loan.items() if k != "changes"})
     # The heading turns a term of at most six months into days.
     if months_of(loan) <= 6:
         model.term_extra_months = m.to_single(
             Fraction(int(m.to_single(Fraction(loan["first_period_days"])) // 30)))
-    end = m.figure_loan(model)
+    variable = "changes" in loan
+    try:
+        end = m.figure_variable_loan(model, loan["changes"]) if variable else m.figure_loan(model)
+        pairs = change_pairs(model) if variable and end == "completed" else []
+    except m.TableBound:
+        return None
     rows, years = [], []
     for event in model.events:
         if event[0] == "row":
             rows.append([money(v) for v in event[4:9]])
         else:
             years.append((str(event[1]), money(event[2])))
+    extended = []
     if end == "completed":
         years.append((str(int(model.year_of[model.current_month])), money(model.year_interest)))
         life = money(m.life_of_loan_interest(model))
+        months = model.current_month - (loan["first_due_month"] - 1 + model.term_months)
+        if model.path != "single" and months > 0:
+            extended = ["LOAN EXTENDED BY" + plain(int(months)) + "MONTHS"]
     else:
         life = None
-    return rows, years, life
+    heading = heading_rate_lines(loan, model) if variable else []
+    return rows, years, life, heading, pairs, extended
+
+
+COUNTS = {"variable": 0, "extended": 0, "past the tables": 0}
 
 
 def check(binary, loan, answers):
+    if "changes" in loan:
+        COUNTS["variable"] += 1
     last_index = months_of(loan) + loan["first_due_month"] - 1
     status, lines = report_lines(binary, answers)
     if months_of(loan) > 6 and last_index > LAST_MONTH_INDEX:
         return status == 1 or "expected the table bound to end the program"
-    rows, years, life = expected_report(loan)
+    expected = expected_report(loan)
+    if expected is None:
+        COUNTS["past the tables"] += 1
+        return status == 1 or "expected the table bound to end the program"
+    rows, years, life, heading, pairs, extended = expected
+    if extended:
+        COUNTS["extended"] += 1
     got_rows = [l.split() for l in lines if ROW.match(l)]
     # An amount too wide for its template is marked by a leading "%".
     got_years = [(y, a.lstrip("%")) for y, a in (YEAR.match(l).groups() for l in lines if YEAR.match(l))]
@@ -143,6 +266,16 @@ def check(binary, loan, answers):
         return f"year totals {got_years} expected {years}"
     if life is not None and got_life != [life]:
         return f"life of loan {got_life} expected {life}"
+    got_heading = [l for l in lines if HEADING_RATE.match(l)]
+    if got_heading != heading:
+        return f"heading rate lines {got_heading} expected {heading}"
+    got_pairs = [(p.group(1), p.group(2), p.group(3).lstrip("%"))
+                 for p in (CHANGE_PAIR.match(l) for l in lines) if p]
+    if got_pairs != pairs:
+        return f"rate change lines {got_pairs} expected {pairs}"
+    got_extended = [l for l in lines if EXTENDED.match(l)]
+    if got_extended != extended:
+        return f"extension {got_extended} expected {extended}"
     return status == 0 or f"exit status {status}"
 
 
@@ -157,7 +290,8 @@ def main():
         if outcome is not True:
             failures += 1
             print("MISMATCH:", outcome, "\n  answers:", answers)
-    print(f"{count - failures} of {count} loans as the model figures them")
+    print(f"{count - failures} of {count} loans as the model figures them; " +
+          ", ".join(f"{n} {what}" for what, n in COUNTS.items()))
     return 1 if failures else 0
 
 
