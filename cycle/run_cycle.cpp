@@ -125,7 +125,7 @@ RunCycle::Next RunCycle::begin_run() {
 RunCycle::Next RunCycle::report_run() {
   console_.check_stop();
   write_report_heading(loan_, channel_);
-  write_column_headings(loan_, channel_, console_);
+  write_column_headings(channel_, console_);
   ScheduleTableWriter table(loan_, channel_);
   if (figure_loan(loan_, table, recompute_rate_changes) == WalkEnd::kCompleted) write_closing_lines(loan_, channel_);
   return Next::kFinishRun;

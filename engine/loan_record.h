@@ -112,14 +112,8 @@ struct LoanRecord {
   double final_principal = 0;
   float menu_choice = 0;
 
-  // Report state: picture templates and the two-digit year text.
-  std::string detail_template;
-  std::string detail_template_text_year;
-  std::string year_total_template;
-  std::string life_total_template;
-  std::string rate_line_template;
-  std::string rate_line_template_text_year;
-  std::string days_added_template;
+  // Report state that lasts from one run into the next: the two-digit year
+  // text. (The picture templates are constants of the report.)
   float short_year = 0;             ///< the whole number whose two-digit text is wanted
   std::string short_year_text;      ///< "00".."09"; empty until first set
   std::string first_due_year_text;  ///< two-digit text of a first_due_year below 10

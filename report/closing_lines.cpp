@@ -3,6 +3,7 @@
 
 #include "text/format_template.h"
 #include "text/line_placement.h"
+#include "report/picture_templates.h"
 #include "report/report_writer.h"
 
 namespace amortize {
@@ -30,14 +31,14 @@ void write_rate_change(LoanRecord& loan, ReportChannel& channel, long double j) 
 
   write_plain_statement(channel, {"INTEREST ADDED TO BALANCE ", change_month, "/", year, "  = $"},
                         false);
-  write_templated_statement(channel, loan.year_total_template,
+  write_templated_statement(channel, picture::kYearTotal,
                             {changes.interest_adjustment[j]});
 
   const long double before_change = wide(changes.effective_month[j]) - kOneSingle;
   const double balance = to_double(wide(loan.principal) - wide(loan.tables.principal_repaid[before_change]));
   write_plain_statement(channel, {"NEW LOAN BALANCE EFFECTIVE", change_month, "/", year, "  = $"},
                         false);
-  write_templated_statement(channel, loan.year_total_template, {balance});
+  write_templated_statement(channel, picture::kYearTotal, {balance});
 }
 
 }  // namespace
@@ -48,17 +49,17 @@ void write_closing_lines(LoanRecord& loan, ReportChannel& channel) {
   end_line(channel);
   write_plain_statement(channel, {"TOTAL INTEREST FOR", loan.tables.year_of[final_month], "IS $"},
                         false);
-  write_templated_statement(channel, loan.year_total_template, {loan.year_interest});
+  write_templated_statement(channel, picture::kYearTotal, {loan.year_interest});
   loan.total_interest = to_double(wide(loan.total_interest) + wide(loan.year_interest));
 
   empty_lines(channel, 2);
   write_plain_statement(channel, {"TOTAL INTEREST PAID IN LIFE OF LOAN = $"}, false);
-  write_templated_statement(channel, loan.life_total_template, {loan.total_interest});
+  write_templated_statement(channel, picture::kLifeTotal, {loan.total_interest});
 
   empty_lines(channel, 2);
   const double total_of_payments = to_double(wide(loan.total_interest) + wide(loan.principal));
   write_plain_statement(channel, {"TOTAL OF PAYMENTS IN LIFE OF LOAN   = $"}, false);
-  write_templated_statement(channel, loan.life_total_template, {total_of_payments});
+  write_templated_statement(channel, picture::kLifeTotal, {total_of_payments});
 
   const long double change_count = wide(loan.rate_change_count);
   for (long double j = 1; j <= change_count; j += 1) write_rate_change(loan, channel, j);

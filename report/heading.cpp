@@ -5,25 +5,12 @@
 
 #include "text/format_template.h"
 #include "text/line_placement.h"
+#include "report/picture_templates.h"
 #include "report/report_writer.h"
 
 namespace amortize {
 
 namespace {
-
-constexpr std::string_view kYearTotalTemplate = "#####,###.##";
-constexpr std::string_view kLifeTotalTemplate = "######,###.##";
-// A 19-wide and an 11-wide text field for the words, the rate, the month,
-// a 2-wide text field for the "/", then the year as a number or as a text.
-constexpr std::string_view kRateLineTemplate =
-    "\\                 \\ ##.## \\         \\ ## \\\\##";
-constexpr std::string_view kRateLineTemplateTextYear =
-    "\\                 \\ ##.## \\         \\ ## \\\\\\\\";
-constexpr std::string_view kDaysAddedTemplate =
-    " ## \\                                 \\";
-static_assert(kRateLineTemplate.size() == 45);
-static_assert(kRateLineTemplateTextYear.size() == 45);
-static_assert(kDaysAddedTemplate.size() == 39);
 
 // Principals from here on need the template with one more position for the
 // third comma.
@@ -55,16 +42,11 @@ void write_title(const LoanRecord& loan, ReportChannel& channel) {
   }
 }
 
-void write_principal_line(LoanRecord& loan, ReportChannel& channel) {
+void write_principal_line(const LoanRecord& loan, ReportChannel& channel) {
   write_plain_statement(channel, {"LOAN PRINCIPAL IS $"}, false);
-  loan.year_total_template = kYearTotalTemplate;
-  loan.life_total_template = kLifeTotalTemplate;
-  loan.rate_line_template = kRateLineTemplate;
-  loan.rate_line_template_text_year = kRateLineTemplateTextYear;
-  const std::string& picture = wide(loan.principal) < kWidePrincipal
-                                   ? loan.year_total_template
-                                   : loan.life_total_template;
-  write_templated_statement(channel, picture, {loan.principal});
+  const std::string_view amount =
+      wide(loan.principal) < kWidePrincipal ? picture::kYearTotal : picture::kLifeTotal;
+  write_templated_statement(channel, amount, {loan.principal});
 }
 
 void write_term_line(LoanRecord& loan, ReportChannel& channel) {
@@ -89,7 +71,7 @@ void write_first_payment_numeric_year(LoanRecord& loan, ReportChannel& channel) 
       loan.first_due_year = to_single(wide(loan.first_due_year) - kOneSingle);
     }
     const float month_before = to_single(wide(loan.first_due_month) - kOneSingle);
-    write_templated_statement(channel, loan.rate_line_template,
+    write_templated_statement(channel, picture::kRateLine,
                               {"INITIAL INTEREST IS", loan.rate_percent, "% EFFECTIVE",
                                month_before, "/", loan.first_due_year});
     if (loan.first_due_month == 13) {
@@ -117,7 +99,7 @@ void write_first_payment_text_year(LoanRecord& loan, ReportChannel& channel) {
       }
     }
     const float month_before = to_single(wide(loan.first_due_month) - kOneSingle);
-    write_templated_statement(channel, loan.rate_line_template_text_year,
+    write_templated_statement(channel, picture::kRateLineTextYear,
                               {"INITIAL INTEREST IS", loan.rate_percent, "% EFFECTIVE",
                                month_before, "/", Item(loan.first_due_year_text)});
     if (loan.first_due_month == 13) loan.first_due_month = 1;
@@ -140,16 +122,15 @@ void write_rate_changes(LoanRecord& loan, ReportChannel& channel) {
   const long double count = wide(loan.rate_change_count);
   const RateChangeTable& changes = loan.rate_changes;
   for (long double j = 1; j <= count; j += 1) {
-    loan.days_added_template = kDaysAddedTemplate;
     loan.short_year = changes.change_year[j];
     if (loan.short_year < 10) {
       make_short_year_text(loan);
-      write_templated_statement(channel, loan.rate_line_template_text_year,
+      write_templated_statement(channel, picture::kRateLineTextYear,
                                 {"INTEREST CHANGED TO", changes.new_rate_percent[j],
                                  "% EFFECTIVE", changes.change_month[j], "/",
                                  first_two(loan.short_year_text)});
     } else {
-      write_templated_statement(channel, loan.rate_line_template,
+      write_templated_statement(channel, picture::kRateLine,
                                 {"INTEREST CHANGED TO", changes.new_rate_percent[j],
                                  "% EFFECTIVE", changes.change_month[j], "/",
                                  changes.change_year[j]});
@@ -157,7 +138,7 @@ void write_rate_changes(LoanRecord& loan, ReportChannel& channel) {
     const float days = changes.days_at_old_rate[j];
     if (days != 0) {
       const float whole_days = to_single(std::floor(wide(days) + kHalfDouble));
-      write_templated_statement(channel, loan.days_added_template,
+      write_templated_statement(channel, picture::kDaysAdded,
                                 {whole_days, "DAYS INTEREST ADDED TO LOAN BALANCE"});
     } else {
       write_plain_statement(channel, {"      NO INTEREST ADDED TO LOAN BALANCE"});

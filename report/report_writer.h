@@ -17,10 +17,8 @@ namespace amortize {
 /// leaves the text as it was (empty until first set).
 void make_short_year_text(LoanRecord& loan);
 
-/// The heading block, HeadingSetup first (printer only). Sets
-/// year_total_template, life_total_template, the two rate-line templates and
-/// (per rate change) days_added_template. A term of at most six months
-/// (term_years * 12 + term_extra_months) is reported in days and
+/// The heading block, HeadingSetup first (printer only). A term of at most
+/// six months (term_years * 12 + term_extra_months) is reported in days and
 /// term_extra_months becomes floor(first_period_days / 30). Leaves
 /// first_due_month and first_due_year as they were; changes short_year,
 /// short_year_text and first_due_year_text. Can raise a printer fault.
@@ -28,13 +26,11 @@ void write_report_heading(LoanRecord& loan, ReportChannel& channel);
 
 /// TableSetup (printer only), the three column-heading lines (the third
 /// underlined on the printer), one empty line on `screen` itself and one
-/// through the channel; sets detail_template and detail_template_text_year.
-/// Can raise a printer fault.
-void write_column_headings(LoanRecord& loan, ReportChannel& channel, Console& screen);
+/// through the channel. Can raise a printer fault.
+void write_column_headings(ReportChannel& channel, Console& screen);
 
 /// The detail lines and the year-total blocks, as the walk hands them over.
-/// Needs the templates that the heading and the column headings set. A row
-/// of 2000..2009 sets short_year and short_year_text for its year text.
+/// A row of 2000..2009 sets short_year and short_year_text for its year text.
 class ScheduleTableWriter : public ScheduleSink {
  public:
   ScheduleTableWriter(LoanRecord& loan, ReportChannel& channel) : loan_(loan), channel_(channel) {}

@@ -4,24 +4,12 @@
 
 #include "text/format_template.h"
 #include "text/line_placement.h"
+#include "report/picture_templates.h"
 #include "report/report_writer.h"
 
 namespace amortize {
 
-namespace {
-
-// Month, year, then payment, interest, principal, total principal paid and
-// balance; the second template takes the year as a two-character text.
-constexpr std::string_view kDetailTemplate =
-    "## ## #######,.##   #######,.##   #######,.##   #########,.##   #########,.##";
-constexpr std::string_view kDetailTemplateTextYear =
-    "## \\\\ #######,.##   #######,.##   #######,.##   #########,.##   #########,.##";
-static_assert(kDetailTemplate.size() == 77);
-static_assert(kDetailTemplateTextYear.size() == 77);
-
-}  // namespace
-
-void write_column_headings(LoanRecord& loan, ReportChannel& channel, Console& screen) {
+void write_column_headings(ReportChannel& channel, Console& screen) {
   channel.write_printer_sequence(PrinterSequence::kTableSetup);
 
   tab_to_column(channel, 55);
@@ -55,26 +43,23 @@ void write_column_headings(LoanRecord& loan, ReportChannel& channel, Console& sc
   // This one empty line is the screen's own, also when the report is printed.
   screen.end_line();
   end_line(channel);
-
-  loan.detail_template = kDetailTemplate;
-  loan.detail_template_text_year = kDetailTemplateTextYear;
 }
 
 void ScheduleTableWriter::detail_row(const ScheduleRow& row) {
   const long double year = wide(row.year);
-  const std::string* picture = &loan_.detail_template;
+  std::string_view detail = picture::kDetail;
   Item year_value(0.0f);
   if (year < 2000.0L) {
     year_value = Item(to_single(year - 1900.0L));
   } else if (year - 2000.0L < 10.0L) {
     loan_.short_year = to_single(year - 2000.0L);
     make_short_year_text(loan_);
-    picture = &loan_.detail_template_text_year;
+    detail = picture::kDetailTextYear;
     year_value = Item(std::string_view(loan_.short_year_text).substr(0, 2));
   } else {
     year_value = Item(to_single(year - 2000.0L));
   }
-  write_templated_statement(channel_, *picture,
+  write_templated_statement(channel_, detail,
                             {row.month, year_value, row.payment, row.interest, row.principal,
                              row.principal_repaid, row.balance});
 }
@@ -82,7 +67,7 @@ void ScheduleTableWriter::detail_row(const ScheduleRow& row) {
 void ScheduleTableWriter::year_total(float year, double amount) {
   end_line(channel_);
   write_plain_statement(channel_, {"TOTAL INTEREST FOR", year, "IS $"}, false);
-  write_templated_statement(channel_, loan_.year_total_template, {amount});
+  write_templated_statement(channel_, picture::kYearTotal, {amount});
   end_line(channel_);
 }
 

@@ -13,8 +13,6 @@ namespace {
 class ClosingLinesTest : public ReportOnScreen {
  protected:
   ClosingLinesTest() {
-    loan_.year_total_template = "#####,###.##";
-    loan_.life_total_template = "######,###.##";
     fixed_loan_ending_december_2005();
   }
 
@@ -39,8 +37,6 @@ class ClosingLinesTest : public ReportOnScreen {
 
 TEST_F(ClosingLinesTest, FixedRateLoanEndingInDecember) {
   // The final row comes from the table; its December has no block of its own.
-  loan_.detail_template_text_year =
-      "## \\\\ #######,.##   #######,.##   #######,.##   #########,.##   #########,.##";
   ScheduleTableWriter table(loan_, channel_);
   ScheduleRow final_row;
   final_row.month = 12;

@@ -353,16 +353,6 @@ TEST_F(HeadingTest, SinglePaymentLoanEndsAfterTheFirstPaymentLine) {
             "FIRST PAYMENT DUE 1 /05\n");
 }
 
-TEST_F(HeadingTest, LeavesTheTemplatesOfTheTableAndTheTotals) {
-  auto_loan(loan_);
-  write_report_heading(loan_, channel_);
-  EXPECT_EQ(loan_.year_total_template, "#####,###.##");
-  EXPECT_EQ(loan_.life_total_template, "######,###.##");
-  EXPECT_EQ(loan_.rate_line_template, "\\                 \\ ##.## \\         \\ ## \\\\##");
-  EXPECT_EQ(loan_.rate_line_template_text_year,
-            "\\                 \\ ##.## \\         \\ ## \\\\\\\\");
-}
-
 struct HeadingSetupCase {
   const char* printer_kind;
   std::string setup_bytes;

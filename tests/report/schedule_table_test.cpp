@@ -29,18 +29,10 @@ constexpr const char* kHeadingLineB3OnScreen =
     "   BALANCE  ";
 
 TEST_F(ReportOnScreen, ColumnHeadingsOnTheScreen) {
-  write_column_headings(loan_, channel_, console_);
+  write_column_headings(channel_, console_);
   // B3, then the screen's own empty line and the one through the channel.
   EXPECT_EQ(written(), std::string(kHeadingLineB1) + "\n" + kHeadingLineB2 + "\n" +
                            kHeadingLineB3OnScreen + "\n\n\n");
-}
-
-TEST_F(ReportOnScreen, ColumnHeadingsSetTheDetailTemplates) {
-  write_column_headings(loan_, channel_, console_);
-  EXPECT_EQ(loan_.detail_template,
-            "## ## #######,.##   #######,.##   #######,.##   #########,.##   #########,.##");
-  EXPECT_EQ(loan_.detail_template_text_year,
-            "## \\\\ #######,.##   #######,.##   #######,.##   #########,.##   #########,.##");
 }
 
 struct PrinterHeadingCase {
@@ -77,7 +69,7 @@ TEST(ColumnHeadingsOnPrinter, SetupUnderlineAndTheScreensOwnEmptyLine) {
     SCOPED_TRACE(c.printer_kind);
     ReportRig rig;
     rig.open_on_printer(c.printer_kind);
-    write_column_headings(rig.loan, rig.channel, rig.screen);
+    write_column_headings(rig.channel, rig.screen);
     rig.channel.flush();
     EXPECT_EQ(rig.printer.bytes(), c.table_setup + kHeadingLineB1 + "\r\n" + kHeadingLineB2 +
                                        "\r\n" + underlined_b3 +
@@ -90,8 +82,7 @@ TEST(ColumnHeadingsOnPrinter, SetupUnderlineAndTheScreensOwnEmptyLine) {
 class ScheduleTableTest : public ReportOnScreen {
  protected:
   ScheduleTableTest() : table_(loan_, channel_) {
-    loan_.year_total_template = "#####,###.##";
-    write_column_headings(loan_, channel_, console_);
+    write_column_headings(channel_, console_);
     mark();
   }
 
