@@ -48,9 +48,8 @@ void Console::clear_screen() {
 
 void Console::move_cursor(int row, int column) {
   prepare_output();
-  const int previous_column = model_.cursor_column();
   model_.move_cursor(row, column);
-  on_move_cursor(model_.cursor_row(), model_.cursor_column(), previous_column);
+  on_move_cursor(model_.cursor_column());
   on_output();
 }
 
@@ -61,8 +60,8 @@ void Console::write_text(std::string_view text) {
 
 void Console::echo_text(std::string_view text) {
   for (char c : text) {
-    const bool wrapped = model_.put_char(c);
-    on_char(c, wrapped);
+    model_.put_char(c);
+    on_char(c);
   }
   on_output();
 }

@@ -85,14 +85,12 @@ class Console {
 
   // Hooks for the back ends. Each is called after the model has changed.
   virtual void on_clear() {}
-  /// A character placed in the model; `wrapped` when the cursor was in
-  /// column 81 before it (the character starts the next row).
-  virtual void on_char(char c, bool wrapped) { (void)c; (void)wrapped; }
+  /// A character placed in the model (after a wrap from column 81 it
+  /// starts the next row).
+  virtual void on_char(char) {}
   virtual void on_end_line() {}
-  /// `column` is the cursor's new column (1..80, after clamping).
-  virtual void on_move_cursor(int row, int column, int previous_column) {
-    (void)row; (void)column; (void)previous_column;
-  }
+  /// The cursor moved; `column` is its new column (1..80, after clamping).
+  virtual void on_move_cursor(int /*column*/) {}
   virtual void on_beep() {}
   /// Once after each writing operation (not per character): the place for a
   /// back end to refresh or flush now and then.

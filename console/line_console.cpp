@@ -103,7 +103,7 @@ class LineConsole : public Console {
     line_end_echoed_ = false;
     transcript_.clear_screen();
   }
-  void on_char(char c, bool) override {
+  void on_char(char c) override {
     line_end_echoed_ = false;
     transcript_.put_char(c);
   }
@@ -115,7 +115,7 @@ class LineConsole : public Console {
       transcript_.end_line();
     }
   }
-  void on_move_cursor(int, int column, int) override {
+  void on_move_cursor(int column) override {
     line_end_echoed_ = false;
     transcript_.move_to_column(column);
   }

@@ -34,9 +34,9 @@ class TestConsole : public Console {
 
  protected:
   void on_clear() override;
-  void on_char(char c, bool wrapped) override;
+  void on_char(char c) override;
   void on_end_line() override;
-  void on_move_cursor(int row, int column, int previous_column) override;
+  void on_move_cursor(int column) override;
   void on_beep() override;
   /// Drops the rest of the script, as typed-ahead keys are dropped.
   void on_stop() override;
