@@ -26,7 +26,18 @@ Cell ScreenModel::blank() const {
   return Cell{' ', static_cast<std::uint8_t>(foreground_), static_cast<std::uint8_t>(background_)};
 }
 
+void ScreenModel::keep_in_history(const Row& row) {
+  if (history_.size() == kHistoryRows) history_.pop_front();
+  history_.push_back(row);
+}
+
 void ScreenModel::clear() {
+  int last = kWindowRows;
+  const auto blank_row = [](const Row& row) {
+    return std::all_of(row.begin(), row.end(), [](const Cell& cell) { return cell.ch == ' '; });
+  };
+  while (last > 0 && blank_row(cells_[static_cast<std::size_t>(last - 1)])) --last;
+  for (int row = 0; row < last; ++row) keep_in_history(cells_[static_cast<std::size_t>(row)]);
   for (auto& row : cells_) row.fill(blank());
   row_ = 1;
   column_ = 1;
@@ -62,6 +73,7 @@ void ScreenModel::new_line() {
 
 void ScreenModel::scroll_window() {
   // Row 25 lies outside the window: only rows 1-24 move.
+  keep_in_history(cells_[0]);
   std::move(cells_.begin() + 1, cells_.begin() + kWindowRows, cells_.begin());
   cells_[kWindowRows - 1].fill(blank());
   ++scrolls_;
@@ -77,6 +89,10 @@ void ScreenModel::put_at(int row, int column, char c) {
 
 const Cell& ScreenModel::cell(int row, int column) const {
   return cells_.at(static_cast<std::size_t>(row - 1)).at(static_cast<std::size_t>(column - 1));
+}
+
+const ScreenModel::Row& ScreenModel::window_row(int row) const {
+  return cells_.at(static_cast<std::size_t>(row - 1));
 }
 
 std::string ScreenModel::row_text(int row) const {

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "console/line_editor.h"
+#include "console/screen_view.h"
 #include "text/code_page_437.h"
 
 namespace amortize {
@@ -64,6 +65,19 @@ int editor_key_of(int ch) {
     case editor_key::kCtrlC: return editor_key::kCtrlC;
     case editor_key::kEscape: return editor_key::kEscape;
     default: return ch >= 32 && ch <= 126 ? ch : 0;
+  }
+}
+
+// What a key read by curses means to the review of the history.
+ViewKey view_key_of(int kind, wint_t ch) {
+  if (kind != KEY_CODE_YES) return ViewKey::kOther;
+  switch (ch) {
+    case KEY_PPAGE: return ViewKey::kPageUp;
+    case KEY_NPAGE: return ViewKey::kPageDown;
+    case KEY_SR: return ViewKey::kRowUp;
+    case KEY_SF: return ViewKey::kRowDown;
+    case KEY_RESIZE: return ViewKey::kResize;
+    default: return ViewKey::kOther;
   }
 }
 
@@ -161,14 +175,18 @@ class TerminalConsole : public Console {
       wint_t ch = 0;
       const int kind = wget_wch(stdscr, &ch);
       if (kind == ERR) continue;  // the wait timed out or a signal arrived
-      if (kind == KEY_CODE_YES && ch == KEY_RESIZE) {
+      const ViewKey view_key = view_key_of(kind, ch);
+      if (view_key == ViewKey::kResize) {
         border_painted_ = false;
         erase();
+      } else if (too_small() && !(kind == OK && ch == editor_key::kCtrlC)) {
+        // Keys typed while the notice is shown would go to a line nobody
+        // can see; only the stop request counts then.
         continue;
       }
-      // Keys typed while the notice is shown would go to a line nobody can
-      // see; only the stop request counts then.
-      if (too_small() && !(kind == OK && ch == editor_key::kCtrlC)) continue;
+      // The review keys move the view; any other key brings the live screen
+      // back first and then goes on to the line editor.
+      if (view_.take_key(view_key)) continue;
       if (kind == OK && ch >= 128) {
         // A character beyond ASCII, decoded by the locale: typed as its code
         // page 437 byte, refused with a beep when the set lacks it.
@@ -226,12 +244,18 @@ class TerminalConsole : public Console {
     std::array<cchar_t, ScreenModel::kColumns> cells;
     for (int row = 1; row <= ScreenModel::kRows; ++row) {
       for (int column = 1; column <= ScreenModel::kColumns; ++column) {
-        const Cell& cell = model_.cell(row, column);
-        const chtype attr = attribute(cell.foreground, cell.background);
+        const Cell cell = view_.cell(row, column);
+        chtype attr = attribute(cell.foreground, cell.background);
+        if (!colour_ && row == ScreenModel::kRows && view_.reviewing()) attr |= A_REVERSE;
         const wchar_t text[2] = {shown_character(cell.ch), L'\0'};
         setcchar(&cells[column - 1], text, attr & ~A_COLOR, static_cast<short>(PAIR_NUMBER(attr)), nullptr);
       }
       mvadd_wchnstr(row - 1, 0, cells.data(), ScreenModel::kColumns);
+    }
+    // No cursor while the view is away from the live screen.
+    if (cursor_hidden_ != view_.reviewing()) {
+      cursor_hidden_ = view_.reviewing();
+      curs_set(cursor_hidden_ ? 0 : 1);
     }
     // The wrap-pending column 81 shows the cursor in column 80.
     const int column = model_.cursor_column() > ScreenModel::kColumns ? ScreenModel::kColumns
@@ -243,6 +267,8 @@ class TerminalConsole : public Console {
 
   SCREEN* screen_;
   bool colour_;
+  ScreenView view_{model_};
+  bool cursor_hidden_ = false;
   bool active_ = true;
   bool border_painted_ = false;
   int border_colour_ = -1;
@@ -272,6 +298,10 @@ std::unique_ptr<Console> make_terminal_console(const TerminalOptions& options) {
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
   set_escdelay(kEscapeDelayMs);
+  // Shift+Up and Shift+Down as most terminals send them, where the
+  // terminal's description does not name them.
+  if (key_defined("\033[1;2A") == 0) define_key("\033[1;2A", KEY_SR);
+  if (key_defined("\033[1;2B") == 0) define_key("\033[1;2B", KEY_SF);
   wtimeout(stdscr, kKeyWaitMs);
   const bool colour = !options.no_colour && has_colors();
   if (colour) start_color();

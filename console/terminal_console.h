@@ -33,7 +33,10 @@ TerminalColour terminal_colour(int pc_index, int terminal_colours);
 /// 50 ms during output. Keys are read in raw mode while a line is typed
 /// (Ctrl-C is then a key), in cbreak mode with signals otherwise (Ctrl-C is
 /// SIGINT). A terminal smaller than 80 x 25 shows a short notice until it is
-/// resized. shut_down() restores the terminal and writes the text window's
+/// resized. While a key is awaited, PageUp, PageDown, Shift+Up and
+/// Shift+Down move a view over the rows that left the screen (ScreenView);
+/// any other key returns to the live screen and then acts as usual.
+/// shut_down() restores the terminal and writes the text window's
 /// rows, without colours, to the normal screen; the destructor calls it.
 std::unique_ptr<Console> make_terminal_console(const TerminalOptions& options);
 

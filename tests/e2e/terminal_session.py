@@ -110,6 +110,14 @@ class Pane:
     def text(self, text):
         self.tmux("send-keys", "-t", "s", "-l", text)
 
+    def answers(self, lines):
+        """Types each line and Enter, all at once: the keys wait for the
+        questions."""
+        for line in lines:
+            if line:
+                self.text(line)
+            self.keys("Enter")
+
     def wait(self, what, predicate):
         deadline = time.monotonic() + TIMEOUT
         while time.monotonic() < deadline:
@@ -265,11 +273,7 @@ def check_sessions_like_line_mode(binary, sessions):
         printer_golden = os.path.join(sessions, name + ".printer")
         pane = start_dialog(binary)
         try:
-            # Typed ahead in one go: the keys wait for the questions.
-            for line in answers:
-                if line:
-                    pane.text(line)
-                pane.keys("Enter")
+            pane.answers(answers)
             status, sig = pane.wait_end()
             expect((status, sig) == (0, None), "%s: ended with status %r signal %r" % (name, status, sig))
             final = pane.final_rows()
@@ -313,6 +317,56 @@ def check_dumb_terminal_echoes_answers_once(binary, sessions):
         expect_rows(pane, FIRST_PROMPT_ROW + 1, ["? E", "", "OUTPUT ON SCREEN OR PRINTER (S OR P)", "", "?"])
         pane.keys("C-c")
         expect(pane.wait_end() == (0, None), "Ctrl-C did not end the program with status 0")
+    finally:
+        pane.close()
+
+
+HOME_LOAN_30_YEARS = ["E", "S", "HOME", "JOHN SMITH", "1 MAIN ST", "SPRINGFIELD, IL", "30,0", "", "Y",
+                      "91", "1", "30", "100000", "10"]
+CLOSING_QUESTION = "DO YOU WISH TO MAKE A CHANGE IN THIS LOAN (Y OR N)"
+PRINCIPAL_LINE = "LOAN PRINCIPAL IS $  100,000.00"
+FIRST_DETAIL_LINE = " 1 91      877.57        833.33         44.24           44.24       99,955.76"
+
+
+def check_review_of_a_long_report(binary, sessions):
+    """A 30-year report on the screen: PageUp goes back to its heading and
+    first detail line, with the indicator on row 25; any other key returns
+    to the live screen, where the closing question waits as it was."""
+    pane = start_dialog(binary)
+    try:
+        pane.answers(HOME_LOAN_30_YEARS)
+        pane.wait_row(24, "?")
+        live = pane.rows()[:25]
+        expect(live[22] == CLOSING_QUESTION and live[24] == "", "live screen:\n%s" % "\n".join(live))
+        for _ in range(40):
+            if PRINCIPAL_LINE in pane.rows()[:24]:
+                break
+            before = pane.rows()[24]
+            pane.keys("PPage")
+            pane.wait("the view to move", lambda: pane.rows()[24] != before)
+        rows = pane.rows()
+        expect(PRINCIPAL_LINE in rows[:24], "no principal line after PageUp:\n%s" % "\n".join(rows))
+        # One row at a time until the first detail line is in view too.
+        for _ in range(24):
+            if FIRST_DETAIL_LINE in rows[:24]:
+                break
+            pane.keys("S-Down")
+            pane.wait("the view to move a row", lambda: pane.rows() != rows)
+            rows = pane.rows()
+        expect(FIRST_DETAIL_LINE in rows[:24] and PRINCIPAL_LINE in rows[:24],
+               "heading and first detail line not in view together:\n%s" % "\n".join(rows))
+        expect(rows[24].startswith("Review rows ") and
+               rows[24].endswith(": any other key returns to the live screen"), "row 25: %r" % rows[24])
+        # Any other key: the live screen first, then the key acts on the answer.
+        pane.text("N")
+        pane.wait_row(24, "? N")
+        expect(pane.rows()[:23] == live[:23] and pane.rows()[24] == "",
+               "live screen after the review:\n%s" % "\n".join(pane.rows()))
+        expect(pane.cursor() == (24, 4), "cursor at %r" % (pane.cursor(),))
+        pane.keys("Enter")
+        expect(pane.wait_end() == (0, None), "the answer N did not end the program with status 0")
+        expect(pane.final_rows()[-3:] == [CLOSING_QUESTION, "? N", "PROGRAM ENDED"],
+               "last screen: %r" % pane.final_rows()[-3:])
     finally:
         pane.close()
 
@@ -439,6 +493,7 @@ def check_change_menu_cells(binary, sessions):
 
 CHECKS = [check_keys_colours_and_break, check_sessions_like_line_mode, check_change_menu_cells,
           check_characters_beyond_the_pc_set_refused, check_dumb_terminal_echoes_answers_once,
+          check_review_of_a_long_report,
           check_small_terminal, check_no_color_and_sigint, check_terminate_signals]
 
 
