@@ -158,7 +158,7 @@ def field(x, width, decimals) -> str:
 
 
 def two_digit_year(year, text) -> str:
-    return "0%d" % year if text else field(year, 2, 0)
+    return "%02d" % year if text else field(year, 2, 0)
 
 
 def heading_rate_lines(loan, model):
