@@ -58,14 +58,22 @@ struct ScheduleTables {
 
 /// Up to 10 rate changes, entries 1 .. rate_change_count; entry 0 is never used.
 struct RateChangeTable {
-  static constexpr std::ptrdiff_t kLastChange = 10;
+  static constexpr std::ptrdiff_t kLastChange = 10;           ///< typed columns: 0..10
+  static constexpr std::ptrdiff_t kLastEffectiveEntry = 12;   ///< effective_month: 0..12
+  static constexpr std::ptrdiff_t kLastAdjustmentEntry = 25;  ///< interest_adjustment: 0..25
 
-  CheckedColumn<float, 11> change_month;       ///< calendar month of the change, as typed
-  CheckedColumn<float, 11> change_year;        ///< two-digit year of the change, as typed
-  CheckedColumn<float, 11> days_at_old_rate;   ///< days 0..29 of the change month at the old rate
-  CheckedColumn<float, 11> new_rate_percent;   ///< revised annual rate in percent
-  CheckedColumn<float, 13> effective_month;    ///< month index of the first payment at the new rate
-  CheckedColumn<double, 26> interest_adjustment;  ///< old-rate interest carried into the balance
+  /// Calendar month of the change, as typed.
+  CheckedColumn<float, kLastChange + 1> change_month;
+  /// Two-digit year of the change, as typed.
+  CheckedColumn<float, kLastChange + 1> change_year;
+  /// Days 0..29 of the change month at the old rate.
+  CheckedColumn<float, kLastChange + 1> days_at_old_rate;
+  /// Revised annual rate in percent.
+  CheckedColumn<float, kLastChange + 1> new_rate_percent;
+  /// Month index of the first payment at the new rate.
+  CheckedColumn<float, kLastEffectiveEntry + 1> effective_month;
+  /// Old-rate interest carried into the balance.
+  CheckedColumn<double, kLastAdjustmentEntry + 1> interest_adjustment;
 };
 
 struct LoanRecord {

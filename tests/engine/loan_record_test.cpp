@@ -51,14 +51,21 @@ TEST(TableIndex, RoundsToNearestWithTiesToEven) {
   }
 }
 
+// The bounds the rest of the tests are written from.
+static_assert(ScheduleTables::kLastMonthIndex == 435);
+static_assert(RateChangeTable::kLastChange == 10);
+static_assert(RateChangeTable::kLastEffectiveEntry == 12);
+static_assert(RateChangeTable::kLastAdjustmentEntry == 25);
+
 TEST(ScheduleTables, HoldIndexesZeroTo435) {
+  constexpr long double kLast = ScheduleTables::kLastMonthIndex;
   ScheduleTables tables;
-  tables.interest_for[435] = 1.25;
+  tables.interest_for[kLast] = 1.25;
   tables.interest_for[-0.5L] = 2.5;  // rounds to entry 0
-  EXPECT_EQ(tables.interest_for[434.5L], 0.0);  // entry 434, untouched
-  EXPECT_EQ(tables.interest_for[435], 1.25);
+  EXPECT_EQ(tables.interest_for[kLast - 0.5L], 0.0);  // the entry before the last, untouched
+  EXPECT_EQ(tables.interest_for[kLast], 1.25);
   EXPECT_EQ(tables.interest_for[0], 2.5);
-  for (long double outside : {436.0L, 435.5L, -1.0L, -0.51L}) {
+  for (long double outside : {kLast + 1, kLast + 0.5L, -1.0L, -0.51L}) {
     SCOPED_TRACE(static_cast<double>(outside));
     EXPECT_RUN_TIME_ERROR(tables.principal_repaid[outside] = 1, "Subscript out of range");
     EXPECT_RUN_TIME_ERROR(static_cast<void>(tables.year_of[outside]), "Subscript out of range");
@@ -66,13 +73,18 @@ TEST(ScheduleTables, HoldIndexesZeroTo435) {
 }
 
 TEST(RateChangeTable, TypedColumnsStopAtTheTenthChange) {
+  constexpr long double kLastChange = RateChangeTable::kLastChange;
+  constexpr long double kLastEffective = RateChangeTable::kLastEffectiveEntry;
+  constexpr long double kLastAdjustment = RateChangeTable::kLastAdjustmentEntry;
   RateChangeTable changes;
-  changes.new_rate_percent[10] = 9.5f;
-  EXPECT_EQ(changes.new_rate_percent[10], 9.5f);
-  EXPECT_RUN_TIME_ERROR(changes.new_rate_percent[11] = 1, "Subscript out of range");
-  EXPECT_RUN_TIME_ERROR(changes.effective_month[13] = 1, "Subscript out of range");
-  changes.interest_adjustment[25] = 1;
-  EXPECT_RUN_TIME_ERROR(changes.interest_adjustment[26] = 1, "Subscript out of range");
+  changes.new_rate_percent[kLastChange] = 9.5f;
+  EXPECT_EQ(changes.new_rate_percent[kLastChange], 9.5f);
+  EXPECT_RUN_TIME_ERROR(changes.new_rate_percent[kLastChange + 1] = 1, "Subscript out of range");
+  changes.effective_month[kLastEffective] = 1;
+  EXPECT_RUN_TIME_ERROR(changes.effective_month[kLastEffective + 1] = 1, "Subscript out of range");
+  changes.interest_adjustment[kLastAdjustment] = 1;
+  EXPECT_RUN_TIME_ERROR(changes.interest_adjustment[kLastAdjustment + 1] = 1,
+                        "Subscript out of range");
 }
 
 TEST(FullYear, SixtyAndUpAreThe1900s) {

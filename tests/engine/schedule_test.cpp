@@ -221,7 +221,8 @@ TEST(FigureLoan, MonthIndexesEndAt435) {
     RecordingSink sink;
     if (c.fits) {
       EXPECT_EQ(figure_loan(loan, sink), WalkEnd::kCompleted);
-      EXPECT_EQ(sink.events.back().row.month_index, 435.0f);
+      EXPECT_EQ(sink.events.back().row.month_index,
+                static_cast<float>(ScheduleTables::kLastMonthIndex));
       EXPECT_TRUE(is_completed_schedule(loan, sink));
     } else {
       EXPECT_RUN_TIME_ERROR(figure_loan(loan, sink), "Subscript out of range");
@@ -232,7 +233,7 @@ TEST(FigureLoan, MonthIndexesEndAt435) {
                                   .rate_percent = 10, .first_due_month = 1});
   RecordingSink sink;
   figure_loan(longest, sink);
-  const ScheduleRow last = sink.row_of_month(435);
+  const ScheduleRow last = sink.row_of_month(static_cast<float>(ScheduleTables::kLastMonthIndex));
   EXPECT_EQ(last.year, 2026.0f);
   EXPECT_EQ(last.month, 3.0f);
   EXPECT_NEAR(last.payment, 872.12, 1e-8);
