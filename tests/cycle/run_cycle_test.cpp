@@ -225,6 +225,35 @@ TEST(RunCycleTest, RateOfOneHundredLeadsThroughTheRateChangeDialogToTheReport) {
   EXPECT_EQ(c.cycle.loan().fixed_rate_flag, 0.0f);
 }
 
+TEST(RunCycleTest, RunAfterAVariableRateRunIsFixedRateUntilItemElevenIsSetTo100Again) {
+  Cycle c;
+  type_variable_home_loan(c.console, "S", {"12,90", "15", "11", "N"});
+  // Figured again unchanged, then with item 11 set to 100 and a new change.
+  c.console.type_lines({"Y", "0", "Y", "11", "100", "0", "9", "1,91", "0", "9.5", "N", "N"});
+  ProgramEnd end = c.cycle.run();
+  EXPECT_EQ(end.exit_status, 0);
+  const std::string& t = c.console.transcript();
+  // Each run's report ends with "PROGRAM PRINTED".
+  const std::size_t first_end = t.find("PROGRAM PRINTED");
+  const std::size_t second_end = t.find("PROGRAM PRINTED", first_end + 1);
+  ASSERT_NE(second_end, std::string::npos);
+  const std::string second_run = t.substr(first_end, second_end - first_end);
+  const std::string third_run = t.substr(second_end);
+  // The initial rate at the extended term, with no rate-change lines.
+  EXPECT_NE(second_run.find("\nTERM OF LOAN IS 18 YEARS\nINTEREST RATE IS 10 %\n"),
+            std::string::npos) << second_run;
+  EXPECT_EQ(second_run.find("INTEREST CHANGED TO"), std::string::npos);
+  EXPECT_EQ(second_run.find("INTEREST ADDED TO BALANCE"), std::string::npos);
+  EXPECT_EQ(second_run.find("LOAN EXTENDED BY"), std::string::npos);
+  // The dialog again, right below the menu's prompt.
+  EXPECT_NE(third_run.find("? 0\n\nWHAT IS THE INITIAL INTEREST RATE IN PERCENT (10.5,ETC)\n"),
+            std::string::npos) << third_run;
+  EXPECT_NE(third_run.find("INITIAL INTEREST IS  9.00 % EFFECTIVE 12 / 89\n"), std::string::npos);
+  EXPECT_NE(third_run.find("INTEREST CHANGED TO  9.50 % EFFECTIVE  1 / 91\n"), std::string::npos);
+  EXPECT_EQ(c.cycle.loan().rate_percent, 9.0f);
+  EXPECT_EQ(c.cycle.loan().rate_change_count, 1.0f);
+}
+
 TEST(RunCycleTest, EleventhRateChangeEndsThroughTheTrapBeforeAnyReport) {
   Cycle c;
   type_variable_home_loan(c.console, "P", {});
