@@ -22,7 +22,6 @@ constexpr std::string_view kAnotherChangeQuestion =
     "DID INTEREST RATE CHANGE ANOTHER TIME (Y OR N)";
 
 constexpr float kMostDaysAtOldRate = 29;
-constexpr long double kHundredSingle = wide(100.0f);
 
 void write_line(Console& console, std::string_view text) {
   console.write_text(text);

@@ -23,6 +23,7 @@ inline constexpr long double kZeroSingle = wide(0.0f);
 inline constexpr long double kOneSingle = wide(1.0f);
 inline constexpr long double kSixSingle = wide(6.0f);
 inline constexpr long double kTwelveSingle = wide(12.0f);
+inline constexpr long double kHundredSingle = wide(100.0f);
 inline constexpr long double kTwelveHundredSingle = wide(1200.0f);
 inline constexpr long double kZeroDouble = wide(0.0);
 inline constexpr long double kHalfDouble = wide(0.5);

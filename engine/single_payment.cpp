@@ -3,7 +3,6 @@
 namespace amortize {
 namespace {
 
-constexpr long double kHundredSingle = wide(100.0f);
 constexpr long double kDaysPerYearDouble = wide(365.0);
 constexpr long double kSixtySingle = wide(60.0f);
 constexpr long double k1900Single = wide(1900.0f);
