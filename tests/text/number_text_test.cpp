@@ -50,6 +50,18 @@ TEST(DecimalFormTest, RoundsTheExactExpansionTo16DigitsHalfUp) {
       {"largest double", std::numeric_limits<double>::max(), "1797693134862316", 293, false},
       {"smallest subnormal", std::numeric_limits<double>::denorm_min(), "4940656458412465", -339,
        false},
+      // The borders of the integer path (normal values from about 1e-7 to
+      // below 2^52) and of the to_chars path beyond them, ties included.
+      {"2^52 - 0.5, a tie", 4503599627370495.5, "4503599627370496", 0, false},
+      {"2^52 + 1", 4503599627370497.0, "4503599627370497", 0, false},
+      {"999999999999999.875", 999999999999999.9, "9999999999999999", -1, false},
+      // 2^-23 = 1.1920928955078125e-07 exactly.
+      {"exact tie 2^-23", 0x1p-23, "1192092895507813", -22, false},
+      // 1.000000000000000087097...e-07 and 9.999999999999998223992...e-08.
+      {"just above 1e-7", 0x1.ad7f29abcaf49p-24, "1", -7, false},
+      {"just below 1e-7", 0x1.ad7f29abcaf47p-24, "9999999999999998", -23, false},
+      // 0.30000000000000004440892098500626...
+      {"0.1 + 0.2", 0x1.3333333333334p-2, "3", -1, false},
   };
   for (const FormCase& c : cases) {
     SCOPED_TRACE(c.name);
