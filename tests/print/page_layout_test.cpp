@@ -1,0 +1,280 @@
+// The page layout of printer streams: where each character lands on which
+// sheet and in what print, for the commands of both printer kinds, the line
+// and page movements, wrapping at the right margin, and skipped commands.
+#include "print/page_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace amortize {
+namespace {
+
+std::string bytes_of(std::initializer_list<int> codes) {
+  std::string bytes;
+  for (int code : codes) bytes.push_back(static_cast<char>(code));
+  return bytes;
+}
+
+// A sheet as runs of characters side by side in one print, in the order they
+// were printed: "line x pitch [B][U] text", x in 1/60 inch.
+std::vector<std::string> runs_of(const PrintedPage& page) {
+  std::vector<std::string> runs;
+  const PrintedCell* last = nullptr;
+  for (const PrintedCell& cell : page.cells) {
+    bool joins = last && cell.line == last->line && cell.pitch == last->pitch &&
+                 cell.emphasized == last->emphasized && cell.underlined == last->underlined &&
+                 cell.x == last->x + 60 / last->pitch;
+    if (!joins) {
+      runs.push_back(std::to_string(cell.line) + " " + std::to_string(cell.x) + " " +
+                     std::to_string(cell.pitch) + (cell.emphasized ? " B" : "") +
+                     (cell.underlined ? " U" : "") + " ");
+    }
+    runs.back().push_back(static_cast<char>(cell.code));
+    last = &cell;
+  }
+  return runs;
+}
+
+std::vector<std::vector<std::string>> sheets_of(const std::string& stream) {
+  std::vector<std::vector<std::string>> sheets;
+  for (const PrintedPage& page : lay_out_pages(stream).pages) sheets.push_back(runs_of(page));
+  return sheets;
+}
+
+using Sheets = std::vector<std::vector<std::string>>;
+
+struct LayoutCase {
+  const char* name;
+  std::string stream;
+  Sheets sheets;
+};
+
+// Printing starts at the top of form, line 3 of the first sheet.
+TEST(PageLayout, PlacesCharactersByTheMovementCommands) {
+  const LayoutCase cases[] = {
+      {"power-on state", "AB", {{"3 0 10 AB"}}},
+      {"CR LF", "A\r\nB", {{"3 0 10 A", "4 0 10 B"}}},
+      {"LF returns to the margin", "AB\nC", {{"3 0 10 AB", "4 0 10 C"}}},
+      {"CR alone overprints", "AB\rC", {{"3 0 10 AB", "3 0 10 C"}}},
+      {"BS steps back one character", "AB\bC", {{"3 0 10 AB", "3 6 10 C"}}},
+      {"BS stops at the margin", "\bA", {{"3 0 10 A"}}},
+      {"blank line", "A\r\n\r\nB", {{"3 0 10 A", "5 0 10 B"}}},
+      {"12 per inch and back (ESC M, ESC P)", bytes_of({27, 77}) + "AB" + bytes_of({27, 80}) + "CD",
+       {{"3 0 12 AB", "3 10 10 CD"}}},
+      {"12 per inch (ESC :), 10 by DC2", bytes_of({27, 58}) + "AB" + bytes_of({18}) + "CD",
+       {{"3 0 12 AB", "3 10 10 CD"}}},
+      {"emphasized (ESC E, ESC F)", bytes_of({27, 69}) + "AB" + bytes_of({27, 70}) + "C",
+       {{"3 0 10 B AB", "3 12 10 C"}}},
+      {"underline by digit (ESC - 1, ESC - 0)",
+       bytes_of({27, 45, 49}) + "A B" + bytes_of({27, 45, 48}) + "C", {{"3 0 10 U A B", "3 18 10 C"}}},
+      {"underline by number (ESC - 1, ESC - 0)",
+       bytes_of({27, 45, 1}) + "A" + bytes_of({27, 45, 0}) + "B", {{"3 0 10 U A", "3 6 10 B"}}},
+      {"code page bytes are characters", bytes_of({0x90, 0xA5, 0xFF}),
+       {{"3 0 10 " + bytes_of({0x90, 0xA5, 0xFF})}}},
+  };
+  for (const LayoutCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(sheets_of(c.stream), c.sheets);
+  }
+}
+
+// The sequences the loan program sends, with the text after them: the
+// heading emphasized at 10 per inch, the table at 12 per inch.
+TEST(PageLayout, PlacesTheHeadingAndTableOfEitherPrinter) {
+  const std::string epson_heading = bytes_of({
+      27, 80,      // ESC P: 10 characters per inch
+      27, 108, 5,  // ESC l 5: left margin at column 5
+      27, 69,      // ESC E: emphasized print on
+      13, 10,      // CR LF
+  });
+  const std::string epson_table = bytes_of({
+      27, 70, 27, 77, 13, 10,  // ESC F ESC M: emphasized off, 12 characters per inch
+      27, 108, 8, 13, 10,      // ESC l 8: left margin at column 8
+      27, 78, 6, 13, 10,       // ESC N 6: skip 6 lines over the perforation
+  });
+  const std::string proprinter_heading = bytes_of({
+      18,             // DC2: 10 characters per inch
+      27, 88, 5, 75,  // ESC X 5 75: left margin 5, right margin 75
+      27, 69,         // ESC E: emphasized print on
+      13, 10,         // CR LF
+  });
+  const std::string proprinter_table = bytes_of({
+      27, 70, 27, 58, 13, 10,  // ESC F ESC :: emphasized off, 12 characters per inch
+      27, 88, 8, 96, 13, 10,   // ESC X 8 96: left margin 8, right margin 96
+      27, 78, 6, 13, 10,       // ESC N 6: skip 6 lines over the perforation
+  });
+  const std::string underlined = bytes_of({27, 45, 49}) + "/YEAR  " + bytes_of({27, 45, 48, 13, 10});
+  const LayoutCase cases[] = {
+      // Epson: margin 5 of 1/10 inch = 30, margin 8 of 1/12 inch = 40.
+      {"Epson", epson_heading + "JANE DOE\r\n" + epson_table + "MONTH\r\n" + underlined,
+       {{"4 30 10 B JANE DOE", "8 40 12 MONTH", "9 40 12 U /YEAR  "}}},
+      // Proprinter: column 5 of 1/10 inch starts at 24, column 8 of 1/12 at 35.
+      {"Proprinter", proprinter_heading + "JANE DOE\r\n" + proprinter_table + "MONTH\r\n" + underlined,
+       {{"4 24 10 B JANE DOE", "8 35 12 MONTH", "9 35 12 U /YEAR  "}}},
+  };
+  for (const LayoutCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(sheets_of(c.stream), c.sheets);
+    EXPECT_EQ(lay_out_pages(c.stream).skipped_commands, 0);
+  }
+}
+
+TEST(PageLayout, MarginsTakeEffectAtOnce) {
+  const LayoutCase cases[] = {
+      {"at the start of a line", bytes_of({27, 108, 5}) + "A", {{"3 30 10 A"}}},
+      {"mid-line, right of the head", "A" + bytes_of({27, 108, 5}) + "B", {{"3 0 10 A", "3 30 10 B"}}},
+      {"mid-line, left of the head", "ABCDEFGH" + bytes_of({27, 108, 2}) + "I\rJ",
+       {{"3 0 10 ABCDEFGHI", "3 12 10 J"}}},
+      {"the parameter is a raw byte, 13 too", bytes_of({27, 108, 13}) + "A", {{"3 78 10 A"}}},
+      {"margin counted in the pitch of the moment", bytes_of({27, 77, 27, 108, 6, 27, 80}) + "A",
+       {{"3 30 10 A"}}},
+      {"ESC X 0 m keeps the left margin", bytes_of({27, 88, 3, 80, 27, 88, 0, 40}) + "A",
+       {{"3 12 10 A"}}},
+      {"ESC X 1 80 is the whole line", bytes_of({27, 88, 5, 75, 27, 88, 1, 80}) + "\rA",
+       {{"3 0 10 A"}}},
+  };
+  for (const LayoutCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(sheets_of(c.stream), c.sheets);
+  }
+}
+
+// A character that does not fit before the right margin goes first to the
+// left margin of the next line.
+TEST(PageLayout, WrapsAtTheRightMargin) {
+  const std::string a80(80, 'A');
+  const std::string b71(71, 'B');
+  const std::string c75(75, 'C');
+  const std::string d88(88, 'D');
+  const LayoutCase cases[] = {
+      {"80 columns fit at power-on", a80 + "Z", {{"3 0 10 " + a80, "4 0 10 Z"}}},
+      {"Proprinter heading: columns 5 to 75", bytes_of({27, 88, 5, 75}) + b71 + "Z",
+       {{"3 24 10 " + b71, "4 24 10 Z"}}},
+      {"Epson heading: 75 columns after margin 5", bytes_of({27, 108, 5}) + c75 + "Z",
+       {{"3 30 10 " + c75, "4 30 10 Z"}}},
+      {"Epson table: 88 columns after margin 8 at 12 per inch",
+       bytes_of({27, 77, 27, 108, 8}) + d88 + "Z", {{"3 40 12 " + d88, "4 40 12 Z"}}},
+      {"a blank wraps like any character", bytes_of({27, 88, 1, 2}) + "AB CD",
+       {{"3 0 10 AB", "4 0 10  C", "5 0 10 D"}}},
+  };
+  for (const LayoutCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(sheets_of(c.stream), c.sheets);
+  }
+}
+
+TEST(PageLayout, MovesOnToTheNextSheet) {
+  const std::string lf60(60, '\n');
+  const std::string lf59(59, '\n');
+  const std::string lf63(63, '\n');
+  const std::string skip6 = bytes_of({27, 78, 6});  // ESC N 6
+  const std::string skip_off = bytes_of({27, 79});  // ESC O
+  const LayoutCase cases[] = {
+      {"form feed to the next top of form", "A\fB", {{"3 0 10 A"}, {"3 0 10 B"}}},
+      {"form feed returns the carriage", "AB\fC", {{"3 0 10 AB"}, {"3 0 10 C"}}},
+      {"blank sheet between two form feeds", "A\f\fB", {{"3 0 10 A"}, {}, {"3 0 10 B"}}},
+      {"no skip: line 66 of the page is line 0 of the next sheet", lf63 + "A", {{}, {"0 0 10 A"}}},
+      {"no skip: a page of 66 lines runs over the perforation", lf63 + "A\n\n\nB",
+       {{}, {"0 0 10 A", "3 0 10 B"}}},
+      {"skip 6: the 60th line is the last", skip6 + lf59 + "A", {{"62 0 10 A"}}},
+      {"skip 6: the 61st line is on the next sheet", skip6 + lf60 + "A", {{}, {"3 0 10 A"}}},
+      {"skip off again", skip6 + skip_off + lf60 + "A", {{"63 0 10 A"}}},
+      {"skip set below its lines: the next line feed skips", lf63 + skip6 + "\nA",
+       {{}, {"3 0 10 A"}}},
+      {"a wrap is a line feed, and can skip",
+       skip6 + lf59 + std::string(81, 'W'),
+       {{"62 0 10 " + std::string(80, 'W')}, {"3 0 10 W"}}},
+  };
+  for (const LayoutCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(sheets_of(c.stream), c.sheets);
+  }
+}
+
+// Only sheets up to the last one with a mark are printed; a stream that
+// marks nothing still gives one sheet.
+TEST(PageLayout, DropsTheSheetsThePaperOnlyMovedOnto) {
+  const LayoutCase cases[] = {
+      {"empty stream", "", {{}}},
+      {"only movements", "\f\r\n\f\n", {{}}},
+      {"report end: form feed and a reset line", "A\r\n" + bytes_of({27, 79, 13, 10, 12, 18, 13, 10}),
+       {{"3 0 10 A"}}},
+      {"blanks are no mark", "A\f   ", {{"3 0 10 A"}}},
+      {"underlined blanks are", "A\f" + bytes_of({27, 45, 49}) + " ", {{"3 0 10 A"}, {"3 0 10 U  "}}},
+  };
+  for (const LayoutCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(sheets_of(c.stream), c.sheets);
+  }
+}
+
+struct SkipCase {
+  const char* name;
+  std::string stream;
+  int skipped;
+  Sheets sheets;
+};
+
+TEST(PageLayout, SkipsAndCountsWhatItDoesNotKnow) {
+  const SkipCase cases[] = {
+      {"unknown escape: the two bytes", bytes_of({27, 64}) + "A", 1, {{"3 0 10 A"}}},
+      {"unknown control bytes", bytes_of({0, 9, 15, 127}) + "A", 4, {{"3 0 10 A"}}},
+      {"underline parameter out of range", bytes_of({27, 45, 2}) + "A", 1, {{"3 0 10 A"}}},
+      {"left margin leaving no room", bytes_of({27, 108, 80}) + "A", 1, {{"3 0 10 A"}}},
+      {"left margin right of the right margin", bytes_of({27, 88, 50, 40}) + "A", 1,
+       {{"3 0 10 A"}}},
+      {"right margin past the line", bytes_of({27, 88, 8, 96}) + "A", 1, {{"3 0 10 A"}}},
+      {"skip of 0 lines", bytes_of({27, 78, 0}) + std::string(63, '\n') + "A", 1,
+       {{}, {"0 0 10 A"}}},
+      {"skip of a whole page", bytes_of({27, 78, 66}), 1, {{}}},
+      {"escape at the end", "A" + bytes_of({27}), 1, {{"3 0 10 A"}}},
+      {"margins cut short", "A" + bytes_of({27, 88, 5}), 1, {{"3 0 10 A"}}},
+      {"known commands are not counted", bytes_of({27, 69, 27, 70, 27, 79, 18, 8}), 0, {{}}},
+  };
+  for (const SkipCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrintedDocument document = lay_out_pages(c.stream);
+    EXPECT_EQ(document.skipped_commands, c.skipped);
+    EXPECT_EQ(sheets_of(c.stream), c.sheets);
+  }
+}
+
+// Any stream gives at least one sheet, every character inside the sheet and
+// the head's reach, and no blank sheet at the end.
+TEST(PageLayout, ArbitraryStreamsStayOnThePaper) {
+  const unsigned char kAlphabet[] = {0,  1,  5,  6,  8,  10, 12, 13,  18,  27,  27,  27, 45,
+                                     48, 49, 58, 69, 70, 77, 78, 79,  80,  88,  96,  108, 'A',
+                                     ' ', 75, 95, 96, 120, 127, 128, 200, 255, 255, 2};
+  std::mt19937 random(20240611);
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kAlphabet - 1);
+  std::uniform_int_distribution<int> length(0, 3000);
+  for (int round = 0; round < 300; ++round) {
+    std::string stream;
+    for (int i = length(random); i > 0; --i) stream.push_back(static_cast<char>(kAlphabet[pick(random)]));
+    SCOPED_TRACE(testing::PrintToString(stream));
+    PrintedDocument document = lay_out_pages(stream);
+    ASSERT_GE(document.pages.size(), 1u);
+    for (const PrintedPage& page : document.pages) {
+      for (const PrintedCell& cell : page.cells) {
+        ASSERT_TRUE(cell.line >= 0 && cell.line < kLinesPerPage);
+        ASSERT_TRUE(cell.x >= 0 && cell.x < kLineWidthUnits);
+        ASSERT_TRUE(cell.pitch == 10 || cell.pitch == 12);
+        ASSERT_TRUE(cell.code >= 32 && cell.code != 127);
+      }
+    }
+    if (document.pages.size() > 1) {
+      bool marked = false;
+      for (const PrintedCell& cell : document.pages.back().cells)
+        marked = marked || cell.code != ' ' || cell.underlined;
+      EXPECT_TRUE(marked);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace amortize
