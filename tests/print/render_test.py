@@ -1,0 +1,305 @@
+#!/usr/bin/env python3
+"""amortize-print as a program: the printer goldens of the line-mode sessions
+and a whole 35-year report rendered to PDF and read back with the PDF tools
+(pdfinfo, pdftotext, pdffonts, pdftoppm), the code page, the usage, the exit
+status and the error messages.
+
+Usage: render_test.py AMORTIZE_PRINT AMORTIZE SESSIONS_DIR
+Exit status 77 (skipped) when the PDF tools are missing.
+"""
+import os
+import pathlib
+import re
+import shutil
+import stat
+import subprocess
+import sys
+import tempfile
+
+PRINT, AMORTIZE, SESSIONS = sys.argv[1], sys.argv[2], pathlib.Path(sys.argv[3])
+
+# Geometry of the sheet in points: the head's leftmost position a quarter
+# inch in, a line 12 points high, the top of form on line 3.
+HEAD_LEFT = 18.0
+LINE = 12.0
+
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAILED:", what)
+    return condition
+
+
+def golden_bytes(path):
+    """The bytes of a .printer golden: <n> is the byte n, and the line break
+    after each <10> is there only for reading."""
+    text = path.read_text(encoding="latin-1").replace("\n", "")
+    out = bytearray()
+    for number, char in re.findall(r"<(\d+)>|(.)", text, re.S):
+        out += bytes([int(number)]) if number else char.encode("latin-1")
+    return bytes(out)
+
+
+def render(stream, args=(), **kw):
+    return subprocess.run([PRINT, *args], input=stream, capture_output=True, timeout=60, **kw)
+
+
+def page_count(pdf_path):
+    info = subprocess.run(["pdfinfo", str(pdf_path)], capture_output=True, text=True)
+    if info.returncode != 0:
+        return None
+    match = re.search(r"^Pages:\s+(\d+)$", info.stdout, re.M)
+    size = re.search(r"^Page size:\s+612 x 792 pts", info.stdout, re.M)
+    return int(match.group(1)) if match and size else None
+
+
+def page_lines(pdf_path, page, pitch):
+    """The text lines of a page as pdftotext lays them out for characters of
+    the given pitch (10 or 12 per inch), each stripped at both ends."""
+    fixed = "7.2" if pitch == 10 else "6"
+    out = subprocess.run(["pdftotext", "-layout", "-fixed", fixed, "-f", str(page), "-l",
+                          str(page), str(pdf_path), "-"], capture_output=True, text=True).stdout
+    return [line.strip() for line in out.splitlines()]
+
+
+def page_words(pdf_path, page):
+    """(line of the sheet, x in 1/60 inch from the head's leftmost position,
+    word) for every word of a page."""
+    out = subprocess.run(["pdftotext", "-bbox", "-f", str(page), "-l", str(page), str(pdf_path),
+                          "-"], capture_output=True, text=True).stdout
+    words = []
+    for x, y, word in re.findall(r'<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>([^<]*)</word>', out):
+        words.append((round(float(y) / LINE), round((float(x) - HEAD_LEFT) / 1.2, 2), word))
+    return words
+
+
+def fonts_of(pdf_path):
+    out = subprocess.run(["pdffonts", str(pdf_path)], capture_output=True, text=True).stdout
+    return {line.split()[0].split("+")[-1] for line in out.splitlines()[2:] if line.strip()}
+
+
+# Each golden: its pages, and lines that must stand on a page in the given
+# pitch, character for character.
+GOLDENS = {
+    "printer_home_loan": (1, [
+        (1, 10, "JANE DOE"),
+        (1, 10, "AMORTIZATION SCHEDULE FOR HOME LOAN"),
+        (1, 10, "LOAN PRINCIPAL IS $   25,000.00"),
+        (1, 12, "MONTH     MONTHLY      INTEREST      PRINCIPAL      PRINCIPAL        LOAN"),
+        (1, 12, "/YEAR     PAYMENT       PAID/MO       PAID/MO         PAID          BALANCE"),
+        (1, 12, "12 00    1,873.35         12.02      1,861.33       25,000.00            0.00"),
+        (1, 12, "TOTAL OF PAYMENTS IN LIFE OF LOAN   = $    26,308.54"),
+    ]),
+    "rule_of_78s_loan": (1, [
+        (1, 10, "PAYMENT SCHEDULE FOR AUTO LOAN"),
+        (1, 10, "BY RULE OF 78's"),
+    ]),
+    "table_bound_error": (1, [
+        (1, 10, "PAYMENT SCHEDULE FOR AUTO LOAN"),
+        (1, 10, "TERM OF LOAN IS 37 YEARS"),
+    ]),
+}
+
+
+def check_goldens(tmp):
+    goldens = sorted(SESSIONS.glob("*.printer"))
+    check(goldens, "printer goldens found in " + str(SESSIONS))
+    for golden in goldens:
+        name = golden.stem
+        pdf = tmp / (name + ".pdf")
+        result = render(golden_bytes(golden), ["-o", str(pdf)])
+        check(result.returncode == 0, f"{name}: exit status {result.returncode}")
+        pages = page_count(pdf)
+        check(pages is not None and pages >= 1, f"{name}: a readable PDF of letter pages")
+        if name not in GOLDENS:
+            continue
+        check(result.stderr == b"", f"{name}: nothing skipped, stderr {result.stderr!r}")
+        want_pages, lines = GOLDENS[name]
+        check(pages == want_pages, f"{name}: {pages} pages, expected {want_pages}")
+        for page, pitch, text in lines:
+            check(text in page_lines(pdf, page, pitch), f"{name}: page {page} shows {text!r}")
+
+
+def check_placement(tmp):
+    """Where the words of the goldens stand: margins, pitch and lines."""
+    # Proprinter: margins 5 and 8, counted from 1, of 1/10 and 1/12 inch.
+    pdf = tmp / "printer_home_loan.pdf"
+    words = page_words(pdf, 1)
+    check((4, 24, "JANE") in words, f"Proprinter heading at line 4, 4/10 inch: {words[:2]}")
+    check((5, 24, "12") in words and (5, 42, "OAK") in words, "10 per inch: OAK 3 columns on")
+    check((19, 35, "MONTH") in words, "Proprinter table at line 19, 7/12 inch")
+    check((19, 85, "MONTHLY") in words, "12 per inch: MONTHLY 10 columns on")
+    # Epson: margin 5 of 1/10 inch.
+    words = page_words(tmp / "table_bound_error.pdf", 1)
+    check((4, 30, "A") in words, f"Epson heading at line 4, 5/10 inch: {words[:1]}")
+
+
+ANSWERS_35_YEARS = "E\nP\nHOME\nJOHN Q PUBLIC\n12 OAK ST\nSALEM, OR\n35,0\n\nY\n24\n1\n30\n250000\n6.5\nN\n"
+
+
+def check_35_year_report(tmp):
+    """A whole 35-year HOME loan printed on Epson through the program, the
+    way an operator would: AMORTIZE_PRINTER='|amortize-print -o FILE'."""
+    pdf = tmp / "schedule.pdf"
+    env = dict(os.environ, AMORTIZE_PRINTER=f"|{PRINT} -o {pdf}")
+    env.pop("TERM", None)
+    run = subprocess.run([AMORTIZE], input=ANSWERS_35_YEARS.encode(), capture_output=True,
+                         env=env, timeout=60)
+    check(run.returncode == 0, f"35 years: amortize exit status {run.returncode} {run.stderr!r}")
+    # 553 lines before the form feed, 60 to a sheet with the perforation skip.
+    pages = page_count(pdf)
+    check(pages == 10, f"35 years: {pages} pages, expected 10")
+    check(fonts_of(pdf) == {"DejaVuSansMono", "DejaVuSansMono-Bold"},
+          f"35 years: fonts {fonts_of(pdf)}")
+    heading = page_lines(pdf, 1, 10)
+    check("AMORTIZATION SCHEDULE FOR HOME LOAN" in heading, "35 years: the title")
+    check("TERM OF LOAN IS 35 YEARS" in heading, "35 years: the term")
+    first = page_words(pdf, 1)
+    check((4, 30, "JOHN") in first, "35 years: heading at 5/10 inch on line 4")
+    check((23, 45, "1") in first and (23, 55, "24") in first,
+          "35 years: first row at 8/12 inch on line 23, a blank first")
+    for page in range(1, pages + 1 if pages else 1):
+        lines = {line for line, _, _ in page_words(pdf, page)}
+        check(lines and min(lines) >= 3 and max(lines) <= 62,
+              f"35 years: page {page} printed within lines 3 to 62: {sorted(lines)[:1]}..")
+    second = page_words(pdf, 2)
+    check(second[:2] == [(3, 40, "11"), (3, 55, "26")],
+          f"35 years: page 2 goes on at the top of form: {second[:2]}")
+    check("TOTAL OF PAYMENTS IN LIFE OF LOAN   = $   634,356.74" in page_lines(pdf, pages, 12)
+          if pages else False, "35 years: the closing line on the last page")
+    check_picture(tmp, pdf)
+
+
+def check_picture(tmp, pdf):
+    """Page 1 drawn at 72 dots per inch (a dot a point): the heading's ink
+    starts at its margin, and the third column-heading line is underlined
+    from the table's margin for its 77 characters."""
+    subprocess.run(["pdftoppm", "-gray", "-r", "72", "-f", "1", "-l", "1", str(pdf),
+                    str(tmp / "page")], check=True)
+    image = next(tmp.glob("page*.pgm")).read_bytes()
+    header = re.match(rb"P5\s+(\d+)\s+(\d+)\s+255\s", image)
+    width, height = int(header.group(1)), int(header.group(2))
+    pixels = image[header.end():]
+    check((width, height) == (612, 792), f"page drawn {width} x {height}")
+    dark = lambda x, y: pixels[y * width + x] < 128
+    # Line 4 (the name) spans points 48 to 60.
+    ink = [x for y in range(48, 60) for x in range(width) if dark(x, y)]
+    check(ink and 54 <= min(ink) <= 57, f"heading ink from x {min(ink) if ink else None}, margin 54")
+    rules = []
+    for y in range(height):
+        run = [x for x in range(width) if dark(x, y)]
+        if len(run) > 400 and run[-1] - run[0] + 1 == len(run):
+            rules.append((y, run[0], run[-1]))
+    # Line 20: baseline at 20 x 12 + 9 = 249, the rule 1.2 points below it.
+    # 66 = 18 + 40 x 1.2; 77 characters of 6 points end at 528.
+    check(rules and all(249 < y < 253 and x0 == 66 and x1 == 527 for y, x0, x1 in rules),
+          f"underline rows {rules}")
+
+
+def check_code_page(tmp):
+    stream = b"".join(bytes(range(start, start + 32)) + b"\r\n" for start in range(128, 256, 32))
+    pdf = tmp / "cp437.pdf"
+    check(render(stream, ["-o", str(pdf)]).returncode == 0, "code page: rendered")
+    text = subprocess.run(["pdftotext", "-raw", str(pdf), "-"], capture_output=True).stdout
+    got = [line.rstrip() for line in text.decode("utf-8").splitlines() if line.strip()]
+    want = [bytes(range(s, s + 32)).decode("cp437").rstrip("\xa0") for s in range(128, 256, 32)]
+    check(got == want, f"code page 437 characters: {got!r}")
+    plain = tmp / "plain.pdf"
+    render(b"AB\r\n", ["-o", str(plain)])
+    check(fonts_of(plain) == {"DejaVuSansMono"}, f"no bold font without emphasized print")
+
+
+def check_usage(tmp):
+    cases = [
+        (["--help"], 0, None),
+        (["-x"], 2, b"amortize-print: unknown option '-x'\nTry 'amortize-print --help'.\n"),
+        (["--bold"], 2, b"amortize-print: unknown option '--bold'\nTry 'amortize-print --help'.\n"),
+        (["-o"], 2, b"amortize-print: option -o needs a file name\nTry 'amortize-print --help'.\n"),
+        (["-o", ""], 2, b"amortize-print: option -o needs a file name\nTry 'amortize-print --help'.\n"),
+        (["report.prn"], 2,
+         b"amortize-print: unexpected argument 'report.prn'\nTry 'amortize-print --help'.\n"),
+    ]
+    for args, status, stderr in cases:
+        result = render(b"A", args)
+        check(result.returncode == status, f"{args}: exit status {result.returncode}")
+        if stderr is not None:
+            check(result.stderr == stderr and result.stdout == b"", f"{args}: {result.stderr!r}")
+    help_text = render(b"", ["--help"]).stdout.decode()
+    check(help_text.startswith("Usage: amortize-print [-o FILE]"), "--help: usage first")
+    check("|amortize-print | lp" in help_text, "--help: the spooler example")
+    version = render(b"", ["--version"])
+    check(version.returncode == 0 and re.fullmatch(rb"amortize-print \d+\.\d+\.\d+\n", version.stdout),
+          f"--version: {version.stdout!r}")
+
+
+def check_output_and_errors(tmp):
+    # Standard output by default: the same PDF pages as with -o.
+    out = render(b"A\fB")
+    check(out.returncode == 0 and out.stdout.startswith(b"%PDF-"), "PDF on standard output")
+    (tmp / "stdout.pdf").write_bytes(out.stdout)
+    check(page_count(tmp / "stdout.pdf") == 2, "two pages on standard output")
+
+    # An existing file is replaced whole and keeps its mode.
+    target = tmp / "old.pdf"
+    target.write_bytes(b"x" * 200000)
+    os.chmod(target, 0o640)
+    result = render(b"A", ["-o", str(target)])
+    check(result.returncode == 0 and page_count(target) == 1, "existing file replaced")
+    check(stat.S_IMODE(target.stat().st_mode) == 0o640, "existing file keeps its mode")
+    check(sorted(p.name for p in tmp.glob("old.pdf*")) == ["old.pdf"], "no temporary file left")
+
+    missing = tmp / "no such folder" / "x.pdf"
+    result = render(b"A", ["-o", str(missing)])
+    check(result.returncode == 1 and result.stderr ==
+          f"amortize-print: cannot write {missing}: No such file or directory\n".encode(),
+          f"missing folder: {result.returncode} {result.stderr!r}")
+    result = render(b"A", ["-o", "/dev/full"])
+    check(result.returncode == 1 and result.stderr ==
+          b"amortize-print: cannot write /dev/full: No space left on device\n",
+          f"full device: {result.returncode} {result.stderr!r}")
+    with open("/dev/full", "wb") as full:
+        result = subprocess.run([PRINT], input=b"A", stdout=full, stderr=subprocess.PIPE)
+    check(result.returncode == 1 and result.stderr ==
+          b"amortize-print: cannot write standard output: No space left on device\n",
+          f"full standard output: {result.returncode} {result.stderr!r}")
+    folder = os.open(tmp, os.O_RDONLY)  # reading a folder fails with EISDIR
+    result = subprocess.run([PRINT, "-o", str(tmp / "never.pdf")], stdin=folder,
+                            capture_output=True)
+    os.close(folder)
+    check(result.returncode == 1 and result.stderr ==
+          b"amortize-print: cannot read standard input: Is a directory\n"
+          and not (tmp / "never.pdf").exists(), f"unreadable input: {result.stderr!r}")
+
+    # Unknown commands: skipped, counted on one line, and the PDF is whole.
+    for stream, message in [
+        (b"\x1b@A\x0fB", b"amortize-print: skipped 2 unknown printer commands\n"),
+        (b"A\x1b", b"amortize-print: skipped 1 unknown printer command\n"),
+    ]:
+        pdf = tmp / "skipped.pdf"
+        result = render(stream, ["-o", str(pdf)])
+        check(result.returncode == 0 and result.stderr == message and page_count(pdf) == 1,
+              f"skipped commands {stream!r}: {result.stderr!r}")
+
+
+def main():
+    for tool in ("pdfinfo", "pdftotext", "pdffonts", "pdftoppm"):
+        if not shutil.which(tool):
+            print(f"{tool} is missing (Debian package poppler-utils)")
+            return 77
+    with tempfile.TemporaryDirectory() as folder:
+        tmp = pathlib.Path(folder)
+        check_goldens(tmp)
+        check_placement(tmp)
+        check_35_year_report(tmp)
+        check_code_page(tmp)
+        check_usage(tmp)
+        check_output_and_errors(tmp)
+    print(f"{len(failures)} failed" if failures else "all as expected")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
