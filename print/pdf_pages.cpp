@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "print/code_page_437.h"
+#include "text/code_page_437.h"
 
 namespace amortize {
 namespace {
@@ -18,19 +18,6 @@ constexpr double kBaselinePoints = 9;      // from the top of the line
 constexpr double kGlyphHeightPoints = 10;  // the em of the font, at either pitch
 constexpr double kUnderlineTopPoints = 1.2;  // below the baseline
 constexpr double kUnderlinePoints = 0.7;
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
 
 // The four prints (10 or 12 per inch, normal or bold) as scaled fonts whose
 // advance is exactly one cell, so glyphs fall where the layout puts them.
@@ -108,7 +95,7 @@ void draw_run(cairo_t* cr, const PrintFonts& fonts, const std::vector<PrintedCel
   const PrintedCell& first = cells[run.first];
   std::string utf8;
   for (std::size_t i = run.first; i < run.first + run.count; ++i)
-    append_utf8(utf8, code_page_437(cells[i].code));
+    append_utf8(utf8, code_page_437_glyph(cells[i].code));
   cairo_scaled_font_t* font = fonts.font(first.emphasized, first.pitch);
   double baseline = first.line * kLinePoints + kBaselinePoints;
   cairo_glyph_t* glyphs = nullptr;
@@ -209,8 +196,8 @@ std::string bytes_without_glyph() {
   for (int bold = 0; bold < 2; ++bold) {
     cairo_scaled_font_t* font = fonts.font(bold, 10);
     for (int byte = 32; byte < 256; ++byte) {
-      char32_t c = code_page_437(static_cast<unsigned char>(byte));
-      if (c == 0) continue;
+      if (byte == 127) continue;  // DEL prints nothing
+      char32_t c = code_page_437_glyph(static_cast<unsigned char>(byte));
       std::string utf8;
       append_utf8(utf8, c);
       cairo_glyph_t* glyphs = nullptr;

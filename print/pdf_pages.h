@@ -26,9 +26,9 @@ inline constexpr double kLinePoints = 12;
 /// with the library's text in `error`, and `pdf` is left empty.
 bool render_pdf(const PrintedDocument& document, std::string& pdf, std::string& error);
 
-/// The characters of the code page that the print font has no glyph for, as
-/// bytes 32..255 (empty when it has them all). A missing font falls back to
-/// another that may lack some.
+/// The printable bytes (32..126, 128..255) whose code page 437 character the
+/// print font has no glyph for, regular or bold; empty when it has them all.
+/// Without its font the drawing falls back to another that may lack some.
 std::string bytes_without_glyph();
 
 }  // namespace amortize

@@ -93,9 +93,24 @@ GOLDENS = {
         (1, 12, "12 00    1,873.35         12.02      1,861.33       25,000.00            0.00"),
         (1, 12, "TOTAL OF PAYMENTS IN LIFE OF LOAN   = $    26,308.54"),
     ]),
+    "accented_name_printer": (1, [
+        (1, 10, "JOS\u00c9 MU\u00d1OZ"),
+        (1, 10, "1 PLAZA MAYOR \u00a3"),
+        (1, 10, "SAN JOS\u00c9, CA"),
+        (1, 12, "TOTAL OF PAYMENTS IN LIFE OF LOAN   = $     1,279.44"),
+    ]),
+    "menu_printer_and_back": (1, [
+        (1, 10, "JOHN SMITH"),
+        (1, 12, "12 91      106.62          1.08        105.54        1,200.00            0.00"),
+    ]),
+    "menu_choice_300_printer": (1, [
+        (1, 10, "JOHN SMITH"),
+        (1, 12, "TOTAL OF PAYMENTS IN LIFE OF LOAN   = $     1,279.44"),
+    ]),
     "rule_of_78s_loan": (1, [
         (1, 10, "PAYMENT SCHEDULE FOR AUTO LOAN"),
         (1, 10, "BY RULE OF 78's"),
+        (1, 12, "TOTAL OF PAYMENTS IN LIFE OF LOAN   = $     5,180.21"),
     ]),
     "table_bound_error": (1, [
         (1, 10, "PAYMENT SCHEDULE FOR AUTO LOAN"),
@@ -121,6 +136,18 @@ def check_goldens(tmp):
         check(pages == want_pages, f"{name}: {pages} pages, expected {want_pages}")
         for page, pitch, text in lines:
             check(text in page_lines(pdf, page, pitch), f"{name}: page {page} shows {text!r}")
+
+    # Two sessions one after the other: each report ends with a form feed, so
+    # each has a page of its own, and the second starts at the top of form.
+    pdf = tmp / "two_reports.pdf"
+    render(golden_bytes(SESSIONS / "printer_home_loan.printer") +
+           golden_bytes(SESSIONS / "rule_of_78s_loan.printer"), ["-o", str(pdf)])
+    check(page_count(pdf) == 2, f"two reports: {page_count(pdf)} pages, expected 2")
+    check("TOTAL OF PAYMENTS IN LIFE OF LOAN   = $    26,308.54" in page_lines(pdf, 1, 12),
+          "two reports: the first ends on page 1")
+    check("BY RULE OF 78's" in page_lines(pdf, 2, 10), "two reports: the second on page 2")
+    # The first session's final reset line, then the heading's setup line.
+    check(page_words(pdf, 2)[0][:2] == (5, 30), "two reports: page 2 starts on line 5, at 5/10 inch")
 
 
 def check_placement(tmp):
