@@ -2,6 +2,7 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -153,6 +154,14 @@ void draw_page(cairo_t* cr, const PrintFonts& fonts, const PrintedPage& page) {
   cairo_show_page(cr);
 }
 
+// Frees what the drawing library and the font configuration keep for the
+// whole process, once everything drawn with them is gone; the next drawing
+// loads them again. So a leak check sees only leaks of the program's own.
+void release_static_data() {
+  cairo_debug_reset_static_data();
+  FcFini();
+}
+
 cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
   return CAIRO_STATUS_SUCCESS;
@@ -182,6 +191,7 @@ bool render_pdf(const PrintedDocument& document, std::string& pdf, std::string& 
   }
   if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
   cairo_surface_destroy(surface);
+  release_static_data();
   if (status != CAIRO_STATUS_SUCCESS) {
     error = cairo_status_to_string(status);
     return false;
@@ -191,27 +201,29 @@ bool render_pdf(const PrintedDocument& document, std::string& pdf, std::string& 
 }
 
 std::string bytes_without_glyph() {
-  PrintFonts fonts;
   std::string missing;
-  for (int bold = 0; bold < 2; ++bold) {
-    cairo_scaled_font_t* font = fonts.font(bold, 10);
+  {
+    PrintFonts fonts;
     for (int byte = 32; byte < 256; ++byte) {
       if (byte == 127) continue;  // DEL prints nothing
-      char32_t c = code_page_437_glyph(static_cast<unsigned char>(byte));
       std::string utf8;
-      append_utf8(utf8, c);
-      cairo_glyph_t* glyphs = nullptr;
-      int count = 0;
-      bool found = cairo_scaled_font_text_to_glyphs(font, 0, 0, utf8.data(),
-                                                    static_cast<int>(utf8.size()), &glyphs,
-                                                    &count, nullptr, nullptr, nullptr) ==
-                       CAIRO_STATUS_SUCCESS &&
-                   count == 1 && glyphs[0].index != 0;
-      cairo_glyph_free(glyphs);
-      if (!found && missing.find(static_cast<char>(byte)) == std::string::npos)
-        missing.push_back(static_cast<char>(byte));
+      append_utf8(utf8, code_page_437_glyph(static_cast<unsigned char>(byte)));
+      for (bool bold : {false, true}) {
+        cairo_glyph_t* glyphs = nullptr;
+        int count = 0;
+        cairo_status_t status = cairo_scaled_font_text_to_glyphs(
+            fonts.font(bold, 10), 0, 0, utf8.data(), static_cast<int>(utf8.size()), &glyphs,
+            &count, nullptr, nullptr, nullptr);
+        bool found = status == CAIRO_STATUS_SUCCESS && count == 1 && glyphs[0].index != 0;
+        cairo_glyph_free(glyphs);
+        if (!found) {
+          missing.push_back(static_cast<char>(byte));
+          break;
+        }
+      }
     }
   }
+  release_static_data();
   return missing;
 }
 
