@@ -10,6 +10,7 @@
 #include <array>
 #include <chrono>
 #include <clocale>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -217,7 +218,7 @@ class TerminalConsole : public Console {
       init_pair(next_pair_, fg.colour, bg.colour);
       pair = next_pair_++;
     }
-    return COLOR_PAIR(pair) | bold;
+    return static_cast<chtype>(COLOR_PAIR(pair)) | bold;
   }
 
   void paint_border() {
@@ -248,7 +249,8 @@ class TerminalConsole : public Console {
         chtype attr = attribute(cell.foreground, cell.background);
         if (!colour_ && row == ScreenModel::kRows && view_.reviewing()) attr |= A_REVERSE;
         const wchar_t text[2] = {shown_character(cell.ch), L'\0'};
-        setcchar(&cells[column - 1], text, attr & ~A_COLOR, static_cast<short>(PAIR_NUMBER(attr)), nullptr);
+        setcchar(&cells[static_cast<std::size_t>(column - 1)], text, attr & ~A_COLOR,
+                 static_cast<short>(PAIR_NUMBER(static_cast<int>(attr))), nullptr);
       }
       mvadd_wchnstr(row - 1, 0, cells.data(), ScreenModel::kColumns);
     }
