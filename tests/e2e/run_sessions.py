@@ -8,8 +8,9 @@ Each session in the sessions folder is a set of files sharing one name:
                    of printer_text() below; the printer is a fresh file
   NAME.expect      optional: "status=N" (default 0), "stderr=TEXT" (\\n for a
                    line break) and
-                   "args=ARGUMENTS" lines, and "printer=TARGET" to print to
-                   TARGET instead of a fresh file
+                   "args=ARGUMENTS" lines, "printer=TARGET" to print to
+                   TARGET instead of a fresh file, and "output=FILE" to send
+                   standard output there (the transcript is then empty)
 
 Usage: run_sessions.py BINARY SESSIONS_DIR [NAME ...]
 Set UPDATE=1 to print what a failing session produced instead of a diff only.
@@ -37,7 +38,7 @@ def printer_text(data: bytes) -> str:
 
 
 def read_expect(path: pathlib.Path):
-    status, stderr, args, target = 0, None, [], None
+    status, stderr, args, target, output = 0, None, [], None, None
     if path.exists():
         for line in path.read_text().splitlines():
             key, _, value = line.partition("=")
@@ -49,7 +50,9 @@ def read_expect(path: pathlib.Path):
                 args = value.split()
             elif key == "printer":
                 target = value
-    return status, stderr, args, target
+            elif key == "output":
+                output = value
+    return status, stderr, args, target, output
 
 
 def show_diff(label, expected, actual):
@@ -64,16 +67,21 @@ def run_session(binary, folder: pathlib.Path, name: str) -> bool:
     # Transcripts are UTF-8 (the PC characters beyond ASCII as themselves).
     expected = (folder / (name + ".transcript")).read_bytes().decode("utf-8")
     printer_file = folder / (name + ".printer")
-    status, stderr, args, target = read_expect(folder / (name + ".expect"))
+    status, stderr, args, target, output = read_expect(folder / (name + ".expect"))
     with tempfile.TemporaryDirectory() as tmp:
         printer = pathlib.Path(tmp) / "printer"
         env = dict(os.environ, AMORTIZE_PRINTER=target or str(printer))
         env.pop("TERM", None)
-        result = subprocess.run([binary] + args, input=answers, capture_output=True, env=env,
-                                timeout=30)
+        if output:
+            with open(output, "wb") as out:
+                result = subprocess.run([binary] + args, input=answers, stdout=out,
+                                        stderr=subprocess.PIPE, env=env, timeout=30)
+        else:
+            result = subprocess.run([binary] + args, input=answers, capture_output=True, env=env,
+                                    timeout=30)
         printed = printer.read_bytes() if printer.exists() else b""
     ok = True
-    actual = result.stdout.decode("utf-8", "backslashreplace")
+    actual = (result.stdout or b"").decode("utf-8", "backslashreplace")
     if actual != expected:
         print(f"{name}: transcript differs")
         show_diff("transcript", expected, actual)

@@ -10,6 +10,7 @@ line-mode transcript.
 Usage: terminal_session.py BINARY SESSIONS_DIR
 Exits 77 (skipped) when tmux is not installed.
 """
+import concurrent.futures
 import os
 import re
 import shlex
@@ -491,10 +492,104 @@ def check_change_menu_cells(binary, sessions):
         pane.close()
 
 
+HOME_35_YEARS = ["E", "P", "HOME", "JANE DOE", '"12 OAK ST, APT 4"', "SALEM, OR", "35,0", "", "Y",
+                 "99", "1", "30", "250000", "7.75"]
+
+
+def check_signals_while_printing(binary, sessions):
+    """Ctrl-C, SIGTERM and SIGHUP while the report goes to a spooler that
+    has stopped reading: the program ends within a second, the terminal is
+    restored with the last screen in view, the bytes printed are the start
+    of a good run's, and the spooler reaches the end of its input."""
+    spooler_script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "slow_spooler.py")
+    with tempfile.TemporaryDirectory() as tmp:
+        good_printer = os.path.join(tmp, "good")
+        env = dict(os.environ, AMORTIZE_PRINTER=good_printer)
+        env.pop("TERM", None)
+        subprocess.run([binary], input="".join(a + "\n" for a in HOME_35_YEARS + ["N"]).encode(),
+                       capture_output=True, env=env, timeout=30, check=True)
+        good = open(good_printer, "rb").read()
+    # The three at once, each in a pane of its own: the spooler's stall
+    # takes seconds.
+    with concurrent.futures.ThreadPoolExecutor(3) as pool:
+        list(pool.map(lambda how: signal_while_printing(binary, spooler_script, good, how),
+                      ("C-c", signal.SIGTERM, signal.SIGHUP)))
+
+
+def signal_while_printing(binary, spooler_script, good, how):
+    with tempfile.TemporaryDirectory() as tmp:
+        out, ready, done = (os.path.join(tmp, n) for n in ("printed", "ready", "done"))
+        spooler = "|exec %s %s stall %s %s %s" % tuple(
+            shlex.quote(a) for a in (sys.executable, spooler_script, out, ready, done))
+        pane = start_dialog(binary, env={"AMORTIZE_PRINTER": spooler})
+        try:
+            for line in HOME_35_YEARS[:2]:
+                pane.text(line)
+                pane.keys("Enter")
+            pane.wait("the spooler to start", lambda: os.path.exists(ready))
+            for line in HOME_35_YEARS[2:]:
+                if line:
+                    pane.text(line)
+                pane.keys("Enter")
+            pane.wait("the last answer", lambda: "? 7.75" in pane.rows())
+            time.sleep(0.5)
+            sent = time.monotonic()
+            if how == "C-c":
+                pane.keys("C-c")
+            else:
+                os.kill(pane.pid, how)
+            status, got = pane.wait_end()
+            took = time.monotonic() - sent
+            name = how if how == "C-c" else how.name
+            expect(took < 1.0, "%s: ended %.2f s after it" % (name, took))
+            if how == "C-c":
+                expect((status, got) == (0, None), "C-c: status %r signal %r" % (status, got))
+            else:
+                expect(got == int(how), "%s: status %r signal %r" % (name, status, got))
+            final = pane.final_rows()
+            expect("? 7.75" in final, "%s: last screen:\n%s" % (name, "\n".join(final)))
+            if how == "C-c":
+                expect(final[-1] == "*Break*", "%s: last row %r" % (name, final[-1]))
+            plain = {(fg, bg) for row in pane.cells()[:len(final)] for (_, fg, bg) in row}
+            expect(plain == {(None, None)}, "%s: colours left after the end: %r" % (name, plain))
+            pane.wait("the spooler to reach the end of its input", lambda: os.path.exists(done))
+            printed = open(out, "rb").read()
+            expect(0 < len(printed) < len(good) and good.startswith(printed),
+                   "%s: %d bytes printed, not the start of the good run's %d"
+                   % (name, len(printed), len(good)))
+        finally:
+            pane.close()
+
+
+def check_spooler_messages_after_the_screen(binary, sessions):
+    """A spooler's standard error never lands on the full-screen display: it
+    is shown after the terminal is restored."""
+    message = "lp: no default destination"
+    pane = start_dialog(binary, env={"AMORTIZE_PRINTER": "|echo %s >&2; cat >/dev/null" % message})
+    try:
+        pane.text("E")
+        pane.keys("Enter")
+        pane.text("P")
+        pane.keys("Enter")
+        pane.wait_row(12, "WHAT TYPE OF LOAN IS THIS (HOME, HOME EQUITY, AUTO, PERSONAL, 2ND MORTGAGE, ETC)")
+        time.sleep(0.3)
+        pane.text("AUTO")
+        pane.wait_row(13, "? AUTO")
+        expect(not any(message in row for row in pane.rows()), "the message is on the screen:\n%s"
+               % "\n".join(pane.rows()))
+        pane.keys("C-c")
+        expect(pane.wait_end() == (0, None), "Ctrl-C did not end the program with status 0")
+        final = pane.final_rows()
+        expect(final[-2:] == ["*Break*", message], "last rows:\n%s" % "\n".join(final))
+    finally:
+        pane.close()
+
+
 CHECKS = [check_keys_colours_and_break, check_sessions_like_line_mode, check_change_menu_cells,
           check_characters_beyond_the_pc_set_refused, check_dumb_terminal_echoes_answers_once,
           check_review_of_a_long_report,
-          check_small_terminal, check_no_color_and_sigint, check_terminate_signals]
+          check_small_terminal, check_no_color_and_sigint, check_terminate_signals,
+          check_signals_while_printing, check_spooler_messages_after_the_screen]
 
 
 def run_as_parent(pid_file, ended_file, binary):

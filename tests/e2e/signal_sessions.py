@@ -1,0 +1,143 @@
+#!/usr/bin/env python3
+"""Signals to the real binary in line mode while it prints a 35-year report.
+
+For a printer that takes nothing for a while (a stalled spooler) and one
+that takes the bytes slowly, and for each of SIGINT, SIGTERM and SIGHUP sent
+in the middle of the report: the program ends within a second; SIGINT with
+"*Break*" and status 0, SIGTERM and SIGHUP by the same signal; the
+transcript is what a good run wrote up to there, the last answer included;
+the bytes printed are the start of a good run's; and the spooler, no longer
+fed, reaches the end of its input and ends.
+
+Usage: signal_sessions.py BINARY
+"""
+import concurrent.futures
+import os
+import pathlib
+import shlex
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = pathlib.Path(__file__).resolve().parent
+ANSWERS = ["E", "P", "HOME", "JANE DOE", '"12 OAK ST, APT 4"', "SALEM, OR", "35,0", "", "Y",
+           "99", "1", "30", "250000", "7.75", "N"]
+END_WITHIN = 1.0
+BREAK = b"*Break*\n"
+
+
+def environment(printer):
+    env = dict(os.environ, AMORTIZE_PRINTER=printer)
+    env.pop("TERM", None)
+    return env
+
+
+def good_run(binary, tmp):
+    printer = os.path.join(tmp, "good.printer")
+    result = subprocess.run([binary], input="".join(a + "\n" for a in ANSWERS).encode(),
+                            capture_output=True, env=environment(printer), timeout=30)
+    if result.returncode != 0:
+        raise SystemExit("the good run failed: %r" % result.stderr)
+    return result.stdout, pathlib.Path(printer).read_bytes()
+
+
+def wait_for(predicate, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if predicate():
+            return True
+        time.sleep(0.01)
+    return False
+
+
+def check(binary, mode, sig, good_transcript, good_printed):
+    problems = []
+    with tempfile.TemporaryDirectory() as tmp:
+        out, ready, done = (os.path.join(tmp, n) for n in ("printed", "ready", "done"))
+        spooler = "|exec %s %s %s %s %s %s" % tuple(
+            shlex.quote(str(a)) for a in (sys.executable, HERE / "slow_spooler.py", mode, out,
+                                          ready, done))
+        with open(os.path.join(tmp, "stdout"), "w+b") as stdout, \
+                open(os.path.join(tmp, "stderr"), "w+b") as stderr:
+            program = subprocess.Popen([binary], stdin=subprocess.PIPE, stdout=stdout,
+                                       stderr=stderr, env=environment(spooler))
+            # The printer is opened after the second answer; the rest follows
+            # once the spooler's pipe is small.
+            program.stdin.write(b"E\nP\n")
+            program.stdin.flush()
+            if not wait_for(lambda: os.path.exists(ready), 10):
+                program.kill()
+                return ["the spooler did not start"]
+            program.stdin.write("".join(a + "\n" for a in ANSWERS[2:]).encode())
+            program.stdin.close()
+            if mode == "slow":
+                wait_for(lambda: os.path.exists(out) and os.path.getsize(out) > 8192, 5)
+            else:
+                time.sleep(0.5)
+            sent = time.monotonic()
+            program.send_signal(sig)
+            try:
+                status = program.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                program.kill()
+                return ["still running 10 s after the signal"]
+            took = time.monotonic() - sent
+            stdout.seek(0)
+            transcript = stdout.read()
+            stderr.seek(0)
+            errors = stderr.read()
+        if took > END_WITHIN:
+            problems.append("ended %.2f s after the signal" % took)
+        if sig == signal.SIGINT:
+            if status != 0:
+                problems.append("status %r, expected 0" % status)
+            if not transcript.endswith(BREAK):
+                problems.append("no *Break* at the end: %r" % transcript[-80:])
+            transcript = transcript[:-len(BREAK)]
+            if not good_transcript.startswith(transcript) and transcript.endswith(b"\n"):
+                transcript = transcript[:-1]
+        elif status != -sig:
+            problems.append("status %r, expected the signal %d" % (status, sig))
+        if errors:
+            problems.append("standard error %r" % errors)
+        if not good_transcript.startswith(transcript):
+            problems.append("the transcript is not the start of a good run's: ...%r"
+                            % transcript[-80:])
+        if b"? 7.75\n" not in transcript:
+            problems.append("the transcript lacks the last answer: ...%r" % transcript[-80:])
+        # No longer fed, the spooler sees the end of its input and ends.
+        if not wait_for(lambda: os.path.exists(done), 10):
+            problems.append("the spooler did not reach the end of its input")
+        printed = pathlib.Path(out).read_bytes() if os.path.exists(out) else b""
+        if not good_printed.startswith(printed):
+            problems.append("the printed bytes are not the start of a good run's")
+        if not 0 < len(printed) < len(good_printed):
+            problems.append("%d of %d bytes printed: the signal did not come in the middle"
+                            % (len(printed), len(good_printed)))
+    return problems
+
+
+def main():
+    binary = os.path.abspath(sys.argv[1])
+    with tempfile.TemporaryDirectory() as tmp:
+        good_transcript, good_printed = good_run(binary, tmp)
+    cases = [(mode, sig) for mode in ("stall", "slow")
+             for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)]
+    failed = 0
+    with concurrent.futures.ThreadPoolExecutor(len(cases)) as pool:
+        results = pool.map(lambda c: check(binary, c[0], c[1], good_transcript, good_printed), cases)
+        for (mode, sig), problems in zip(cases, results):
+            name = "%s printer, %s" % (mode, sig.name)
+            if problems:
+                failed += 1
+                print("FAIL %s: %s" % (name, "; ".join(problems)))
+            else:
+                print("ok   %s" % name)
+    print("%d of %d signal checks as expected" % (len(cases) - failed, len(cases)))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
