@@ -1,4 +1,5 @@
-// Printer faults at every byte of whole printed reports, in process: for
+// Printer faults at every byte of whole printed reports (a 35-year home
+// loan, a rule-of-78s loan, a variable-rate loan), in process: for
 // each offset of a good run's printer bytes the same answers run again
 // against a printer that fails there, once with a fault that stays and once
 // with one that clears before the reset. Each run must end through the
@@ -47,6 +48,10 @@ const Report kReports[] = {
      {"I", "P", "AUTO", "R", "TOM ROE", "2 PINE AVE", "AUSTIN, TX", "6,0", "5", "12", "45",
       "15000", "9.5", "N"},
      &kProprinterFinalReset},
+    {"variable_rate_25_years",
+     {"E", "P", "HOME", "JOHN SMITH", "1 MAIN ST", "SPRINGFIELD, IL", "25,0", "", "Y", "85", "1",
+      "30", "120000", "100", "8.5", "6,87", "10", "9.25", "Y", "1,92", "0", "7.5", "N", "N"},
+     &kEpsonFinalReset},
 };
 
 constexpr int kShards = 10;

@@ -223,7 +223,8 @@ TEST_F(PrinterPortTest, NothingUnderDevIsEverCreated) {
 }
 
 TEST_F(PrinterPortTest, SpoolerThatDoesNotEndIsATimeoutAtClose) {
-  auto port = open_printer_port("|cat > /dev/null; sleep 5", with_deadline(milliseconds(300)));
+  auto port = open_printer_port("|exec 2>/dev/null; cat > /dev/null; sleep 5",
+                                with_deadline(milliseconds(300)));
   port->write("X");
   const auto start = steady_clock::now();
   EXPECT_RUN_TIME_ERROR(port->close(), "Device timeout");
@@ -243,8 +244,8 @@ TEST_F(PrinterPortTest, RequestCheckEndsEveryWaitWithinItsInterval) {
     bool in_close;
   };
   const Case cases[] = {
-      {"a stalled write", "|sleep 5", false},
-      {"the wait for the spooler at close", "|cat > /dev/null; sleep 5", true},
+      {"a stalled write", "|exec sleep 5 2>/dev/null", false},
+      {"the wait for the spooler at close", "|exec 2>/dev/null; cat > /dev/null; sleep 5", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -288,7 +289,7 @@ TEST_F(PrinterPortTest, OfferTakesWhatTheTargetTakesAtOnceAndNeverWaits) {
   EXPECT_EQ(contents(file), "ALL OF IT");
 
   // A spooler that reads nothing: the pipe fills, the rest is dropped.
-  auto stalled = open_printer_port("|sleep 5");
+  auto stalled = open_printer_port("|exec sleep 5 2>/dev/null");
   const auto start = steady_clock::now();
   stalled->offer(patterned_bytes(1 << 20));
   EXPECT_LT(steady_clock::now() - start, milliseconds(200));
@@ -343,7 +344,7 @@ TEST_F(PrinterPortTest, CommandThatEndsWithoutReadingBreaksTheWrite) {
 TEST_F(PrinterPortTest, StalledCommandTimesOutAfterTheDeadline) {
   // The sleep outlives the test; without the standard error of the test it
   // holds nothing the test runner waits for.
-  auto port = open_printer_port("|sleep 5 2>/dev/null", with_deadline(milliseconds(200)));
+  auto port = open_printer_port("|exec sleep 5 2>/dev/null", with_deadline(milliseconds(200)));
   auto start = steady_clock::now();
   EXPECT_RUN_TIME_ERROR(port->write(patterned_bytes(1 << 20)), "Device timeout");
   auto waited = steady_clock::now() - start;
