@@ -72,6 +72,7 @@ const std::string kClosingQuestion = "\nDO YOU WISH TO MAKE A CHANGE IN THIS LOA
 const std::string kAnswerPrompt = "\n? ";
 const std::string kMenuPrompt = "ENTER NUMBER TO CHANGE, 0 TO RUN PROGRAM\n? ";
 const std::string kProgramEnded = "PROGRAM ENDED\n";
+const std::string kRedoPrompt = "\nRedo from start\n? ";
 const std::string kBreak = "*Break*\n";
 
 bool ends_with(std::string_view text, std::string_view tail) {
@@ -155,8 +156,13 @@ bool ends_by_answer_n(const std::string& t) {
 bool ends_by_menu_quit(const std::string& t) {
   if (!ends_with(t, kProgramEnded)) return false;
   const std::size_t prompt = t.rfind(kMenuPrompt);
-  return prompt != std::string::npos &&
-         t.find('\n', prompt + kMenuPrompt.size()) == t.size() - kProgramEnded.size() - 1;
+  if (prompt == std::string::npos) return false;
+  // A choice that is no number is asked for again after "Redo from start".
+  std::size_t answer = prompt + kMenuPrompt.size();
+  for (std::size_t redo = t.find(kRedoPrompt, answer); redo != std::string::npos;
+       redo = t.find(kRedoPrompt, answer))
+    answer = redo + kRedoPrompt.size();
+  return t.find('\n', answer) == t.size() - kProgramEnded.size() - 1;
 }
 
 bool answer_error(std::string_view reason) {
