@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -79,23 +80,36 @@ bool write_all(int fd, std::string_view data) {
   return true;
 }
 
-// Writes `pdf` to `path`: a regular file (or a new one) through a temporary
-// file in the same folder renamed into place, anything else (a device, a
-// pipe) directly. Returns "" or the reason it failed.
+// Writes `pdf` over whatever `path` is (a device, a pipe, a file), truncating
+// a file first. Returns "" or the reason it failed.
+std::string write_in_place(const std::string& path, std::string_view pdf) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) return std::strerror(errno);
+  bool written = write_all(fd, pdf);
+  int saved = errno;
+  if (close(fd) != 0 && written) return std::strerror(errno);
+  return written ? "" : std::strerror(saved);
+}
+
+// Writes `pdf` to `path`. A regular file, or a new one, is written to a
+// temporary file in the same folder (the folder of the file a symbolic link
+// names) and renamed into place, keeping the mode of the file it replaces;
+// anything else (a device, a pipe), and a file whose folder takes no new
+// file, is written in place. Returns "" or the reason it failed.
 std::string write_file(const std::string& path, std::string_view pdf) {
   struct stat st;
   bool exists = stat(path.c_str(), &st) == 0;
-  if (exists && !S_ISREG(st.st_mode)) {
-    int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return std::strerror(errno);
-    bool written = write_all(fd, pdf);
-    int saved = errno;
-    if (close(fd) != 0 && written) return std::strerror(errno);
-    return written ? "" : std::strerror(saved);
+  if (exists && !S_ISREG(st.st_mode)) return write_in_place(path, pdf);
+  std::string target = path;
+  if (exists) {
+    if (char* real = realpath(path.c_str(), nullptr)) {
+      target = real;
+      std::free(real);
+    }
   }
-  std::string temporary = path + ".XXXXXX";
+  std::string temporary = target + ".XXXXXX";
   int fd = mkstemp(temporary.data());
-  if (fd < 0) return std::strerror(errno);
+  if (fd < 0) return exists ? write_in_place(path, pdf) : std::strerror(errno);
   mode_t mask = umask(0);
   umask(mask);
   bool ok = fchmod(fd, exists ? (st.st_mode & 07777) : (0666 & ~mask)) == 0 &&
@@ -105,7 +119,7 @@ std::string write_file(const std::string& path, std::string_view pdf) {
     ok = false;
     saved = errno;
   }
-  if (ok && rename(temporary.c_str(), path.c_str()) != 0) {
+  if (ok && rename(temporary.c_str(), target.c_str()) != 0) {
     ok = false;
     saved = errno;
   }

@@ -277,6 +277,11 @@ def check_output_and_errors(tmp):
     check(result.returncode == 0 and page_count(target) == 1, "existing file replaced")
     check(stat.S_IMODE(target.stat().st_mode) == 0o640, "existing file keeps its mode")
     check(sorted(p.name for p in tmp.glob("old.pdf*")) == ["old.pdf"], "no temporary file left")
+    # A symbolic link stays one: the file it names gets the PDF.
+    (tmp / "link.pdf").symlink_to(target)
+    result = render(b"A\fB", ["-o", str(tmp / "link.pdf")])
+    check(result.returncode == 0 and (tmp / "link.pdf").is_symlink() and page_count(target) == 2,
+          "a symbolic link is written through")
 
     missing = tmp / "no such folder" / "x.pdf"
     result = render(b"A", ["-o", str(missing)])
