@@ -77,13 +77,13 @@ struct PrintedDocument {
 ///   27 78 n     ESC N n: skip the last n lines of every page (1..65), up to the next top of form
 ///   27 79       ESC O: perforation skip off
 /// Any byte of 32 to 126 or 128 to 255 is a character; one that does not fit
-/// before the right margin goes to the left margin of the next line first. A
-/// line feed onto one of the skipped lines, when the skip is on, moves
-/// on to the next top of form. A margin
-/// takes effect at once: at the start of a line (nothing printed since the
-/// last CR, LF or FF) the position moves to the new left margin, else only
-/// when it stands left of it. A margin command that would leave no room for
-/// one character is skipped.
+/// before the right margin goes to the left margin of the next line first.
+/// A line feed onto one of the skipped lines, when the skip is on, moves on
+/// to the next top of form; without the skip the lines go on over the
+/// perforation. A margin takes effect at once: at the start of a line
+/// (nothing printed since the last CR, LF or FF) the position moves to the
+/// new left margin, else only when it stands left of it. A margin command
+/// that would leave no room for one character is skipped.
 PrintedDocument lay_out_pages(std::string_view stream);
 
 }  // namespace amortize

@@ -15,7 +15,7 @@ inline constexpr const char* kPrintFontFamily = "DejaVu Sans Mono";
 
 /// Paper and print head, in PostScript points (1/72 inch): the page is
 /// 8.5 x 11 inches, the leftmost position of the head a quarter inch from the
-/// left edge of the paper, line n of a page 1/6 inch high from n/6 inch down.
+/// left edge of the paper, line n of a sheet 1/6 inch high from n/6 inch down.
 inline constexpr double kPageWidthPoints = 612;
 inline constexpr double kPageHeightPoints = 792;
 inline constexpr double kHeadLeftPoints = 18;
