@@ -257,22 +257,48 @@ def table_fits(loan):
     return months <= 6 or months + loan["first_due_month"] - 1 <= mc.LAST_MONTH_INDEX
 
 
-def expected_run(loan):
-    """Figures the record as a run does; carries what the run changes."""
+def expected_run(loan, tables, changes=None):
+    """Figures the record as a run does, on the tables of the earlier runs
+    (nothing clears them), and carries what the run changes: the heading's
+    months of a short term, computed_payment, an extension of the term.
+    `changes`: the rate changes typed for a rate of 100 (rate_percent then
+    holds the initial rate). None when a month index passes the tables."""
     model = m.Loan(loan_type=loan["loan_type"], interest_method=loan["interest_method"],
                    term_years=loan["term_years"], term_extra_months=loan["term_extra_months"],
                    specified_payment=loan["specified_payment"], full_schedule=loan["full_schedule"],
                    first_due_year=int(loan["first_due_year"]), first_due_month=int(loan["first_due_month"]),
                    first_period_days=loan["first_period_days"], principal=loan["principal"],
                    rate_percent=loan["rate_percent"])
+    for name, table in tables.items():
+        setattr(model, name, table)
     loan["start_term_years"] = loan["term_years"]
+    if changes is not None and loan["first_due_month"] == 13:
+        # The heading of a variable-rate loan moves a month 13 left by its
+        # initial-rate line (a January payment, shifted for the line) to
+        # January, of the next year when the year is written as a number.
+        loan["first_due_month"] = model.first_due_month = 1
+        if loan["first_due_year"] >= 10:
+            loan["first_due_year"] = m.to_single(m.add(loan["first_due_year"], 1))
+            model.first_due_year = int(loan["first_due_year"])
+            # The rate-change dialog came first and figured each change's
+            # month index from the year before the move: a change a year
+            # later keeps those indexes against the moved year.
+            changes = [(month, year + 1, days, rate) for month, year, days, rate in changes]
+    if not table_fits(loan):
+        return None  # a term extended by an earlier run can pass the tables
     if m.term_in_months(model) <= 6:
         # The heading reports a short term in days and keeps their months.
         loan["term_extra_months"] = model.term_extra_months = m.to_single(
             F(math.floor(loan["first_period_days"] / 30)))
-    end = m.figure_loan(model)
+    try:
+        end = m.figure_variable_loan(model, changes) if changes is not None else m.figure_loan(model)
+        if changes is not None and end == "completed":
+            mc.change_pairs(model)  # the closing lines read the tables too
+    except m.TableBound:
+        return None
     if model.path != "single":
         loan["computed_payment"] = model.computed_payment
+    loan["term_years"] = model.term_years
     rows, years = [], []
     for event in model.events:
         if event[0] == "row":
@@ -284,6 +310,17 @@ def expected_run(loan):
         years.append((str(int(model.year_of[model.current_month])), mc.money(model.year_interest)))
         life = mc.money(m.life_of_loan_interest(model))
     return rows, years, life
+
+
+def rate_change_answers(rng, loan):
+    """The initial rate and the changes typed after a rate of 100: (answers,
+    initial rate, changes as typed)."""
+    initial = rng.choice(["7.25", "12", "9.5", "0"])
+    whole = dict(first_due_month=int(loan["first_due_month"]), first_due_year=int(loan["first_due_year"]),
+                 term_years=int(loan["term_years"]), term_extra_months=int(loan["term_extra_months"]),
+                 rate_percent=float(initial))
+    answers = mc.random_changes(rng, whole)
+    return [initial] + answers, m.to_single(F(initial)), whole["changes"]
 
 
 def compare_report(lines, expected):
@@ -310,6 +347,7 @@ def random_session(rng):
         answers.pop()  # the closing answer comes later
         loan = dict(first, printer_kind=answers[0], output_device="SCRN:",
                     borrower_name="BORROWER", borrower_street="STREET", borrower_city_state="CITY, STATE")
+        changes = loan.pop("changes", None)
         for field in ("term_years", "term_extra_months", "first_due_year", "first_due_month",
                       "first_period_days", "rate_percent"):
             loan[field] = m.to_single(F(str(loan[field])))
@@ -317,20 +355,28 @@ def random_session(rng):
             loan[field] = m.to_double(F(repr(loan[field])))
         loan["computed_payment"] = F(0)
         if table_fits(loan):
-            return loan, answers
+            return loan, answers, changes
 
 
 def check_session(binary, rng):
-    loan, answers = random_session(rng)
-    runs = [expected_run(loan)]
-    menus = []  # the expected text of each menu segment, its run or None
-    for _ in range(rng.randint(1, 3)):
+    loan, answers, changes = random_session(rng)
+    tables = {name: {} for name in ("interest_for", "principal_for", "principal_repaid", "year_of",
+                                    "month_of")}
+    first_run = expected_run(loan, tables, changes)
+    COUNTS["variable runs"] += changes is not None
+    ended_by_trap = first_run is None
+    menus = []  # the expected text of each menu screen, and the run it starts or None
+    rounds = rng.randint(1, 3)
+    while first_run is not None and rounds > 0:
+        rounds -= 1
         answers.append("Y")
         for _ in range(rng.randint(0, 4)):
             item = rng.choice(list(VALUES))
             saved = dict(loan)
             drawing = draw(loan)
             typed = random_answers(rng, item, loan)
+            if item == 11 and rng.random() < 0.3:
+                typed = ["100"]  # a variable rate again
             text = drawing + "? %d\n" % item
             # A value meant to be refused can be taken (a payment of 0.5 is
             # after a loan whose computed payment is 0): the item ends there.
@@ -346,11 +392,24 @@ def check_session(binary, rng):
             answers += [str(item)] + consumed
             menus.append((text, None))
         answers.append("0")
-        menus.append((draw(loan) + "? 0\n", expected_run(loan)))
-    answers.append(rng.choice(["N", "Y"]))
-    if answers[-1] == "Y":
-        menus.append((draw(loan) + "? 14\nPROGRAM ENDED\n", None))
-        answers.append("14")
+        text = draw(loan) + "? 0\n"
+        changes = None
+        if loan["rate_percent"] == 100:
+            typed, loan["rate_percent"], changes = rate_change_answers(rng, loan)
+            answers += typed
+            COUNTS["variable runs"] += 1
+        run = expected_run(loan, tables, changes)
+        COUNTS["runs"] += 1
+        menus.append((text, run))
+        if run is None:
+            ended_by_trap = True
+            break
+    COUNTS["ended by the table bound"] += ended_by_trap
+    if not ended_by_trap:
+        answers.append(rng.choice(["N", "Y"]))
+        if answers[-1] == "Y":
+            menus.append((draw(loan) + "? 14\nPROGRAM ENDED\n", None))
+            answers.append("14")
     with tempfile.TemporaryDirectory() as tmp:
         # The output stays on the screen: a printer file would be a fault.
         env = dict(os.environ, AMORTIZE_PRINTER=os.path.join(tmp, "printer"))
@@ -362,9 +421,10 @@ def check_session(binary, rng):
     segments = result.stdout.split("\f")[1:]
     if len(segments) != len(menus) + 1:
         return "%d screens, expected %d" % (len(segments), len(menus) + 1), answers
-    problem = compare_report(segments[0].split("\n"), runs[0])
-    if problem:
-        return "first run: " + problem, answers
+    if first_run is not None:
+        problem = compare_report(segments[0].split("\n"), first_run)
+        if problem:
+            return "first run: " + problem, answers
     for number, ((want, run), got) in enumerate(zip(menus, segments[1:]), 1):
         got = "\f" + got
         if not got.startswith(want):
@@ -373,9 +433,14 @@ def check_session(binary, rng):
             problem = compare_report(got[len(want):].split("\n"), run)
             if problem:
                 return "run after menu screen %d: %s" % (number, problem), answers
-    if result.returncode != 0:
+    if result.returncode != (1 if ended_by_trap else 0):
         return "exit status %d" % result.returncode, answers
+    if ended_by_trap and not result.stdout.endswith("PROGRAM ENDED\n"):
+        return "no PROGRAM ENDED after the table bound", answers
     return None, answers
+
+
+COUNTS = {"runs": 0, "variable runs": 0, "ended by the table bound": 0}
 
 
 def main():
@@ -388,7 +453,8 @@ def main():
         if problem:
             failures += 1
             print("MISMATCH:", problem, "\n  answers:", answers)
-    print("%d of %d sessions as the model figures them" % (count - failures, count))
+    print("%d of %d sessions as the model figures them (%s)"
+          % (count - failures, count, ", ".join("%s %d" % kv for kv in COUNTS.items())))
     return 1 if failures else 0
 
 
