@@ -2,11 +2,13 @@
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
+COVERAGE_BUILD ?= build-coverage
 FUZZ_SECONDS ?= 30
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: all build run test install sanitize fuzz bench clean check-deps check-fuzz-deps check-bench-deps
+.PHONY: all build run test install sanitize coverage fuzz fuzz-long bench clean check-deps \
+  check-fuzz-deps check-bench-deps check-coverage-deps
 
 all: build
 
@@ -23,6 +25,7 @@ FUZZ_DEPS = cmake:cmake ninja-build:ninja clang:clang++ libncurses-dev:/usr/incl
   libclang-rt-14-dev:/usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a
 # GNU time gives make bench the peak resident memory of the whole program.
 BENCH_DEPS = time:/usr/bin/time
+COVERAGE_DEPS = gcovr:gcovr
 
 define require_packages
 	@missing=; \
@@ -70,6 +73,20 @@ sanitize: check-deps
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
+check-coverage-deps:
+	$(call require_packages,$(COVERAGE_DEPS))
+
+# Every test of make test on a build with gcov's counters (unoptimised, in
+# COVERAGE_BUILD), then the line and branch coverage of each folder of the
+# program (branches of exception throws and unreachable ones left out).
+coverage: check-deps check-coverage-deps
+	cmake -S . -B $(COVERAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAMORTIZE_COVERAGE=ON \
+	  -DAMORTIZE_BENCHMARKS=OFF
+	cmake --build $(COVERAGE_BUILD) -j $(JOBS)
+	find $(COVERAGE_BUILD) -name '*.gcda' -delete
+	ctest --test-dir $(COVERAGE_BUILD) --output-on-failure -j $(JOBS)
+	python3 tests/coverage_report.py $(COVERAGE_BUILD)
+
 check-fuzz-deps:
 	$(call require_packages,$(FUZZ_DEPS))
 
@@ -91,4 +108,4 @@ bench: build check-bench-deps
 	python3 bench/whole_process.py $(BUILD)/amortize $(BENCH_RUNS)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(COVERAGE_BUILD)

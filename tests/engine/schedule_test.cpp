@@ -203,6 +203,31 @@ TEST(FigureLoan, PaymentBelowTheInterestGrowsTheBalance) {
   EXPECT_GT(final_row.payment, loan.principal);
 }
 
+TEST(FigureLoan, MonthAnswerThatIsNotWholeEndsWhereTheMonthLoopStepsPastTheTerm) {
+  // 2 years and 0.5 months at no interest: a payment of 4900 / 24.5 =
+  // 200.00. The term's last month is 24.5, which no whole month index
+  // meets: the loop runs to 24 and stops at 25, and the loop's exit value is
+  // the final month, with the 100.00 left after 24 payments of 200.00.
+  LoanRecord loan = make_loan({.loan_type = "AUTO", .years = 2, .months = 0.5f, .principal = 4900,
+                               .rate_percent = 0, .first_due_month = 1, .first_due_year = 95});
+  RecordingSink sink;
+  ASSERT_EQ(figure_loan(loan, sink), WalkEnd::kCompleted);
+  EXPECT_EQ(loan.last_month_index, 24.5f);
+  EXPECT_EQ(loan.computed_payment, 200.00);
+  EXPECT_EQ(sink.outline(), "r1..r12 y1995 r13..r24 y1996 r25");
+  EXPECT_EQ(sink.row_of_month(24).payment, 200.00);
+  EXPECT_EQ(sink.row_of_month(24).balance, 100.00);
+  const ScheduleRow final_row = sink.events.back().row;
+  // Its date is whatever month 25's slots hold: the loop that dates a month
+  // did not reach it (such answers are figured, their dates not fixed).
+  EXPECT_EQ(final_row.month_index, 25.0f);
+  EXPECT_EQ(final_row.payment, 100.00);
+  EXPECT_EQ(final_row.principal, 100.00);
+  EXPECT_EQ(final_row.interest, 0.00);
+  EXPECT_EQ(final_row.balance, 0.00);
+  EXPECT_EQ(loan.current_month, 25.0f);
+}
+
 TEST(FigureLoan, MonthIndexesEndAt435) {
   struct Case {
     float years;
