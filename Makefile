@@ -97,6 +97,13 @@ fuzz: check-fuzz-deps
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 	ctest --test-dir $(FUZZ_BUILD) --output-on-failure -j $(JOBS)
 
+# The long run, for hours (not run by CI): each target FUZZ_LONG_SECONDS, all
+# at once, keeping what it finds in build-fuzz/fuzz/corpus/ and the crashes in
+# build-fuzz/fuzz/artifacts/.
+FUZZ_LONG_SECONDS ?= 14400
+fuzz-long:
+	$(MAKE) fuzz FUZZ_SECONDS=$(FUZZ_LONG_SECONDS)
+
 check-bench-deps:
 	$(call require_packages,$(BENCH_DEPS))
 

@@ -33,13 +33,13 @@ struct Kind {
 constexpr Kind kSingle = {"single", 7, 'D'};
 constexpr Kind kDouble = {"double", 16, 'E'};
 
-std::string describe(const Kind& kind, double value, std::string_view text) {
+AMORTIZE_FUZZ_REFERENCE std::string describe(const Kind& kind, double value, std::string_view text) {
   char line[96];
   std::snprintf(line, sizeof line, "%s %a (%.17g), plain text ", kind.name, value, value);
   return line + quoted(text);
 }
 
-std::string form_text(const DecimalForm& form) {
+AMORTIZE_FUZZ_REFERENCE std::string form_text(const DecimalForm& form) {
   return std::string(form.negative ? "-" : "+") +
          std::string(form.digits, static_cast<std::size_t>(form.count > 0 ? form.count : 0)) +
          "e" + std::to_string(form.exponent);
@@ -47,9 +47,9 @@ std::string form_text(const DecimalForm& form) {
 
 // The decimal form of DecimalForm::of: the exact expansion rounded to 16
 // digits, half up.
-RoundedDecimal reference_form(const ExactDecimal& exact) { return rounded_half_up(exact, 16); }
+AMORTIZE_FUZZ_REFERENCE RoundedDecimal reference_form(const ExactDecimal& exact) { return rounded_half_up(exact, 16); }
 
-void check_value(const Kind& kind, double value, std::string_view text) {
+AMORTIZE_FUZZ_REFERENCE void check_value(const Kind& kind, double value, std::string_view text) {
   const auto detail = [&] { return describe(kind, value, text); };
   const ExactDecimal exact = exact_decimal(value);
   const RoundedDecimal expected = reference_form(exact);
