@@ -106,7 +106,9 @@ class ReportChannel : public OutputStream {
   Device device_ = Device::kClosed;
   std::unique_ptr<PrinterPort> port_;
   int column_ = 0;
-  std::array<char, kHeldBytes> buffer_{};
+  // Only the first used_ bytes are ever read: left uninitialised, as the
+  // channel is made afresh for every program run.
+  std::array<char, kHeldBytes> buffer_;
   std::size_t used_ = 0;
 };
 
