@@ -115,10 +115,10 @@ class DescriptorPort : public PrinterPort {
     if (fd_ >= 0) {
       if (child_ > 0) {
         const std::string own_end = "/proc/self/fd/" + std::to_string(fd_);
+        // Without /proc there is no telling what the spooler reads after
+        // this: only its exit status counts then.
         unread_probe = ::open(own_end.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
       }
-      // Without /proc, the count taken now is the best there is.
-      if (unread_probe < 0 && child_ > 0) ioctl(fd_, FIONREAD, &unread_at_close_);
       // Linux releases the descriptor even when close is interrupted, so
       // EINTR is no fault and the call is never repeated.
       if (::close(fd_) != 0 && errno != EINTR) close_error = errno;
@@ -134,7 +134,7 @@ class DescriptorPort : public PrinterPort {
       left_child_ = std::exchange(child_, -1);
       const int status = wait_for_exit(left_child_);
       left_child_ = -1;
-      int unread = unread_at_close_;
+      int unread = 0;
       if (unread_probe >= 0 && ioctl(unread_probe, FIONREAD, &unread) != 0) unread = 0;
       if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || unread > 0)
         raise_run_time_error(error_text::kDeviceFault);
@@ -226,7 +226,6 @@ class DescriptorPort : public PrinterPort {
   pid_t child_;          // the spooler command, or -1
   pid_t left_child_ = -1;  // a spooler given up on by a close that did not finish
   int messages_;         // the read end of the spooler's standard error, or -1
-  int unread_at_close_ = 0;
   PrinterPortOptions options_;
 };
 
