@@ -47,6 +47,15 @@ float effective_month(float change_month, float change_year, float first_due_yea
                    wide(change_month) + kOneSingle);
 }
 
+void refigure_effective_months(LoanRecord& loan) {
+  RateChangeTable& changes = loan.rate_changes;
+  const long double count = wide(loan.rate_change_count);
+  for (long double j = kOneSingle; j <= count; j += kOneSingle) {
+    changes.effective_month[j] =
+        effective_month(changes.change_month[j], changes.change_year[j], loan.first_due_year);
+  }
+}
+
 void run_rate_change_dialog(LoanRecord& loan, Console& console) {
   RateChangeTable& changes = loan.rate_changes;
 

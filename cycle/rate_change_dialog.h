@@ -38,6 +38,13 @@ void run_rate_change_dialog(LoanRecord& loan, Console& console);
 /// in extended precision from the singles and stored as a single.
 float effective_month(float change_month, float change_year, float first_due_year);
 
+/// effective_month of changes 1 .. rate_change_count figured again from the
+/// current first_due_year. The heading turns a variable-rate loan's first
+/// payment month 13 into January of the next year after the dialog has
+/// figured the changes from the year before; figured again, each change keeps
+/// the month it was typed for.
+void refigure_effective_months(LoanRecord& loan);
+
 }  // namespace amortize
 
 #endif  // AMORTIZE_CYCLE_RATE_CHANGE_DIALOG_H_

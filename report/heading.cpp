@@ -86,6 +86,9 @@ void write_first_payment_numeric_year(LoanRecord& loan, ReportChannel& channel) 
 // Years 0..9 are written as two-digit texts; the year before year 0 is 99.
 void write_first_payment_text_year(LoanRecord& loan, ReportChannel& channel) {
   if (loan.fixed_rate_flag == 0) {
+    // A month 13 (from the change menu) leaves the line as January of the
+    // next year, the numeric year raised with it as for years from 10 on.
+    const bool month_thirteen = loan.first_due_month == 13;
     loan.short_year = loan.first_due_year;
     if (loan.first_due_month == 1) {
       loan.first_due_month = 13;
@@ -103,6 +106,7 @@ void write_first_payment_text_year(LoanRecord& loan, ReportChannel& channel) {
                               {"INITIAL INTEREST IS", loan.rate_percent, "% EFFECTIVE",
                                month_before, "/", Item(loan.first_due_year_text)});
     if (loan.first_due_month == 13) loan.first_due_month = 1;
+    if (month_thirteen) loan.first_due_year = to_single(wide(loan.first_due_year) + kOneSingle);
     if (loan.first_due_month == 1) {
       loan.short_year = to_single(wide(loan.short_year) + kOneSingle);
       make_short_year_text(loan);
@@ -112,6 +116,12 @@ void write_first_payment_text_year(LoanRecord& loan, ReportChannel& channel) {
       make_short_year_text(loan);
     }
     loan.first_due_year_text = first_two(loan.short_year_text);
+    if (loan.first_due_year >= 10) {
+      // Month 13 of year 9 became January of year 10, written as a number.
+      write_plain_statement(channel,
+                            {"FIRST PAYMENT DUE", loan.first_due_month, "/", loan.first_due_year});
+      return;
+    }
   }
   write_plain_statement(channel, {"FIRST PAYMENT DUE", loan.first_due_month, "/",
                                   Item(loan.first_due_year_text)});

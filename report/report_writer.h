@@ -20,8 +20,10 @@ void make_short_year_text(LoanRecord& loan);
 /// The heading block, HeadingSetup first (printer only). A term of at most
 /// six months (term_years * 12 + term_extra_months) is reported in days and
 /// term_extra_months becomes floor(first_period_days / 30). Leaves
-/// first_due_month and first_due_year as they were; changes short_year,
-/// short_year_text and first_due_year_text. Can raise a printer fault.
+/// first_due_month and first_due_year as they were, except that a
+/// variable-rate loan's month 13 becomes January of the next year; changes
+/// short_year, short_year_text and first_due_year_text. Can raise a printer
+/// fault.
 void write_report_heading(LoanRecord& loan, ReportChannel& channel);
 
 /// TableSetup (printer only), the three column-heading lines (the third

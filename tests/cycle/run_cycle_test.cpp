@@ -288,6 +288,50 @@ TEST(RunCycleTest, RateChangeThatNeverPaysOffEndsAfterTheColumnHeadingsThroughTh
   }
 }
 
+// The last report of a transcript: from the borrower's name to "PROGRAM
+// PRINTED".
+std::string last_report(const std::string& transcript) {
+  const std::size_t start = transcript.rfind("JOHN SMITH\n1 MAIN ST\n");
+  const std::size_t end = transcript.find("PROGRAM PRINTED", start);
+  if (start == std::string::npos || end == std::string::npos) return "";
+  return transcript.substr(start, end - start);
+}
+
+TEST(RunCycleTest, VariableRateLoanFromMonthThirteenIsFiguredAsJanuaryOfTheNextYear) {
+  // 10000.00 for 2 years at 8 % from January of year Y, then the menu sets
+  // the month to 13 and the rate to 100, with one change to 9 % in June of
+  // year Y + 1. The report is the one of the loan typed from January of year
+  // Y + 1: the schedule starts there and the change takes effect in July.
+  struct Case {
+    const char* year;
+    const char* next_year;
+    const char* first_payment_line;
+    const char* first_row;
+  };
+  for (const Case& y : {Case{"5", "6", "\nFIRST PAYMENT DUE 1 /06\n", "\n 1 06      452.27 "},
+                        Case{"95", "96", "\nFIRST PAYMENT DUE 1 / 96 \n", "\n 1 96      452.27 "}}) {
+    SCOPED_TRACE(y.year);
+    const std::string change = std::string("6,") + y.next_year;
+    Cycle menu;
+    menu.console.type_lines({"E", "S", "HOME", "JOHN SMITH", "1 MAIN ST", "SPRINGFIELD, IL", "2,0", "",
+                             "", y.year, "1", "30", "10000", "8"});
+    menu.console.type_lines({"Y", "8", "13", "11", "100", "0", "8", change, "0", "9", "N", "N"});
+    ASSERT_EQ(menu.cycle.run().exit_status, 0);
+    Cycle typed;
+    typed.console.type_lines({"E", "S", "HOME", "JOHN SMITH", "1 MAIN ST", "SPRINGFIELD, IL", "2,0", "",
+                              "", y.next_year, "1", "30", "10000", "100", "8", change, "0", "9", "N",
+                              "N"});
+    ASSERT_EQ(typed.cycle.run().exit_status, 0);
+
+    const std::string report = last_report(menu.console.transcript());
+    EXPECT_NE(report.find(y.first_payment_line), std::string::npos) << report;
+    EXPECT_NE(report.find(y.first_row), std::string::npos) << report;
+    EXPECT_EQ(report, last_report(typed.console.transcript()));
+    EXPECT_EQ(menu.cycle.loan().first_due_month, 1.0f);
+    EXPECT_EQ(menu.cycle.loan().rate_changes.effective_month[1], 7.0f);
+  }
+}
+
 TEST(RunCycleTest, StopRequestWhileTypingShowsBreakAndSkipsTheEndPath) {
   Cycle c;
   c.console.type_lines({"E", "P", "AU"});

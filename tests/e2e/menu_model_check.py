@@ -275,15 +275,11 @@ def expected_run(loan, tables, changes=None):
     if changes is not None and loan["first_due_month"] == 13:
         # The heading of a variable-rate loan moves a month 13 left by its
         # initial-rate line (a January payment, shifted for the line) to
-        # January, of the next year when the year is written as a number.
+        # January of the next year; the changes' month indexes are figured
+        # from the moved year, so each keeps the month it was typed for.
         loan["first_due_month"] = model.first_due_month = 1
-        if loan["first_due_year"] >= 10:
-            loan["first_due_year"] = m.to_single(m.add(loan["first_due_year"], 1))
-            model.first_due_year = int(loan["first_due_year"])
-            # The rate-change dialog came first and figured each change's
-            # month index from the year before the move: a change a year
-            # later keeps those indexes against the moved year.
-            changes = [(month, year + 1, days, rate) for month, year, days, rate in changes]
+        loan["first_due_year"] = m.to_single(m.add(loan["first_due_year"], 1))
+        model.first_due_year = int(loan["first_due_year"])
     if not table_fits(loan):
         return None  # a term extended by an earlier run can pass the tables
     if m.term_in_months(model) <= 6:

@@ -292,6 +292,40 @@ TEST_F(HeadingTest, InitialRateIsEffectiveTheMonthBefore) {
   }
 }
 
+// A month 13 (the change menu takes it) is January of the next year: the
+// heading shows the initial rate from December and leaves the first payment
+// as January of the next year, the year raised with it whether it is written
+// as a number or as a two-digit text.
+struct MonthThirteenCase {
+  float year;
+  const char* initial_line;
+  const char* first_payment_line;
+  float year_after;
+};
+
+TEST_F(HeadingTest, MonthThirteenOfAVariableRateLoanBecomesJanuaryOfTheNextYear) {
+  const std::vector<MonthThirteenCase> cases = {
+      {95, "INITIAL INTEREST IS  8.25 % EFFECTIVE 12 / 95", "FIRST PAYMENT DUE 1 / 96 ", 96},
+      {5, "INITIAL INTEREST IS  8.25 % EFFECTIVE 12 / 05", "FIRST PAYMENT DUE 1 /06", 6},
+      {0, "INITIAL INTEREST IS  8.25 % EFFECTIVE 12 / 00", "FIRST PAYMENT DUE 1 /01", 1},
+      // Year 9 moves into year 10, which is written as a number.
+      {9, "INITIAL INTEREST IS  8.25 % EFFECTIVE 12 / 09", "FIRST PAYMENT DUE 1 / 10 ", 10},
+  };
+  for (const MonthThirteenCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "month 13 of year " << c.year);
+    mark();
+    variable_home_loan(loan_);
+    loan_.rate_change_count = 0;
+    loan_.first_due_year = c.year;
+    loan_.first_due_month = 13;
+    const std::vector<std::string> lines = heading_lines();
+    EXPECT_EQ(line_starting(lines, "INITIAL"), c.initial_line);
+    EXPECT_EQ(line_starting(lines, "FIRST PAYMENT"), c.first_payment_line);
+    EXPECT_EQ(loan_.first_due_month, 1.0f);
+    EXPECT_EQ(loan_.first_due_year, c.year_after);
+  }
+}
+
 struct RateChangeCase {
   const char* name;
   float month;
