@@ -124,10 +124,10 @@ RunCycle::Next RunCycle::begin_run() {
 
 RunCycle::Next RunCycle::report_run() {
   console_.check_stop();
-  const float first_due_year = loan_.first_due_year;
+  const float first_due_month = loan_.first_due_month;
   write_report_heading(loan_, channel_);
   // A variable-rate loan's month 13 is now January of the next year.
-  if (loan_.first_due_year != first_due_year) refigure_effective_months(loan_);
+  if (first_due_month == 13 && loan_.first_due_month == 1) refigure_effective_months(loan_);
   write_column_headings(channel_, console_);
   ScheduleTableWriter table(loan_, channel_);
   if (figure_loan(loan_, table, recompute_rate_changes) == WalkEnd::kCompleted) write_closing_lines(loan_, channel_);
