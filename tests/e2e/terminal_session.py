@@ -21,6 +21,8 @@ import sys
 import tempfile
 import time
 
+import signal_sessions
+
 SKIPPED = 77
 TIMEOUT = 10.0
 FIRST_PROMPT_ROW = 6  # the printer question's "? ", counting rows from 1
@@ -492,8 +494,8 @@ def check_change_menu_cells(binary, sessions):
         pane.close()
 
 
-HOME_35_YEARS = ["E", "P", "HOME", "JANE DOE", '"12 OAK ST, APT 4"', "SALEM, OR", "35,0", "", "Y",
-                 "99", "1", "30", "250000", "7.75"]
+# The 35-year report of the line-mode signal checks, without its closing "N".
+HOME_35_YEARS = signal_sessions.ANSWERS[:-1]
 
 
 def check_signals_while_printing(binary, sessions):
@@ -503,12 +505,7 @@ def check_signals_while_printing(binary, sessions):
     of a good run's, and the spooler reaches the end of its input."""
     spooler_script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "slow_spooler.py")
     with tempfile.TemporaryDirectory() as tmp:
-        good_printer = os.path.join(tmp, "good")
-        env = dict(os.environ, AMORTIZE_PRINTER=good_printer)
-        env.pop("TERM", None)
-        subprocess.run([binary], input="".join(a + "\n" for a in HOME_35_YEARS + ["N"]).encode(),
-                       capture_output=True, env=env, timeout=30, check=True)
-        good = open(good_printer, "rb").read()
+        _, good = signal_sessions.good_run(binary, tmp)
     # The three at once, each in a pane of its own: the spooler's stall
     # takes seconds.
     with concurrent.futures.ThreadPoolExecutor(3) as pool:
