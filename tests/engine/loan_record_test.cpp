@@ -85,6 +85,11 @@ TEST(RateChangeTable, TypedColumnsStopAtTheTenthChange) {
   changes.interest_adjustment[kLastAdjustment] = 1;
   EXPECT_RUN_TIME_ERROR(changes.interest_adjustment[kLastAdjustment + 1] = 1,
                         "Subscript out of range");
+  // Below entry 0 (what rounds to -1) each column refuses as well.
+  EXPECT_RUN_TIME_ERROR(changes.new_rate_percent[-0.51L] = 1, "Subscript out of range");
+  EXPECT_RUN_TIME_ERROR(changes.effective_month[-1] = 1, "Subscript out of range");
+  EXPECT_RUN_TIME_ERROR(changes.interest_adjustment[-1] = 1, "Subscript out of range");
+  EXPECT_RUN_TIME_ERROR(static_cast<void>(changes.days_at_old_rate[-1]), "Subscript out of range");
 }
 
 TEST(FullYear, SixtyAndUpAreThe1900s) {
