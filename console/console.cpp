@@ -24,7 +24,7 @@ class ConsoleKeys : public KeySource {
 
 }  // namespace
 
-Console::Console() = default;
+Console::Console(ScreenModel::History history) : model_(history) {}
 Console::~Console() = default;
 
 void Console::set_text_mode() {

@@ -81,7 +81,9 @@ class Console {
   virtual void shut_down() {}
 
  protected:
-  Console();
+  /// The screen model keeps no history of the rows that leave the window
+  /// unless the back end asks for one (the terminal, for its review).
+  explicit Console(ScreenModel::History history = ScreenModel::History::kNone);
 
   // Hooks for the back ends. Each is called after the model has changed.
   virtual void on_clear() {}

@@ -12,7 +12,7 @@ std::uint8_t palette_index(int colour) { return static_cast<std::uint8_t>(colour
 
 }  // namespace
 
-ScreenModel::ScreenModel() {
+ScreenModel::ScreenModel(History history) : keeps_history_(history == History::kKept) {
   for (auto& row : cells_) row.fill(blank());
 }
 
@@ -27,8 +27,27 @@ Cell ScreenModel::blank() const {
 }
 
 void ScreenModel::keep_in_history(const Row& row) {
-  if (history_.size() == kHistoryRows) history_.pop_front();
+  if (!keeps_history_) return;
+  if (history_.size() == kHistoryRows) {
+    // Full: the newest row takes the place of the oldest.
+    history_[history_start_] = row;
+    history_start_ = (history_start_ + 1) % kHistoryRows;
+    return;
+  }
+  if (history_.size() == history_.capacity())
+    history_.reserve(std::min(kHistoryRows, history_.capacity() + kHistoryBlockRows));
   history_.push_back(row);
+}
+
+const ScreenModel::Row& ScreenModel::history_row(std::size_t index) const {
+  if (index >= history_.size()) throw std::out_of_range("history row beyond the history");
+  return history_[(history_start_ + index) % kHistoryRows];
+}
+
+std::size_t ScreenModel::slot(int row) const {
+  if (row < 1 || row > kRows) throw std::out_of_range("screen row outside the screen");
+  if (row == kRows) return kRows - 1;
+  return static_cast<std::size_t>((top_ + row - 1) % kWindowRows);
 }
 
 void ScreenModel::clear() {
@@ -36,9 +55,10 @@ void ScreenModel::clear() {
   const auto blank_row = [](const Row& row) {
     return std::all_of(row.begin(), row.end(), [](const Cell& cell) { return cell.ch == ' '; });
   };
-  while (last > 0 && blank_row(cells_[static_cast<std::size_t>(last - 1)])) --last;
-  for (int row = 0; row < last; ++row) keep_in_history(cells_[static_cast<std::size_t>(row)]);
+  while (last > 0 && blank_row(row_cells(last))) --last;
+  for (int row = 1; row <= last; ++row) keep_in_history(row_cells(row));
   for (auto& row : cells_) row.fill(blank());
+  top_ = 0;
   row_ = 1;
   column_ = 1;
 }
@@ -72,31 +92,31 @@ void ScreenModel::new_line() {
 }
 
 void ScreenModel::scroll_window() {
-  // Row 25 lies outside the window: only rows 1-24 move.
-  keep_in_history(cells_[0]);
-  std::move(cells_.begin() + 1, cells_.begin() + kWindowRows, cells_.begin());
-  cells_[kWindowRows - 1].fill(blank());
+  // Row 25 lies outside the window: only rows 1-24 move. Row 1's cells
+  // become the blank row 24.
+  Row& leaving = row_cells(1);
+  keep_in_history(leaving);
+  leaving.fill(blank());
+  top_ = (top_ + 1) % kWindowRows;
   ++scrolls_;
 }
 
 void ScreenModel::put_at(int row, int column, char c) {
   if (row < 1 || row > kWindowRows || column < 1 || column > kColumns)
     throw std::out_of_range("screen cell outside the text window");
-  Cell& cell = cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+  Cell& cell = row_cells(row)[static_cast<std::size_t>(column - 1)];
   cell = blank();
   cell.ch = c;
 }
 
 const Cell& ScreenModel::cell(int row, int column) const {
-  return cells_.at(static_cast<std::size_t>(row - 1)).at(static_cast<std::size_t>(column - 1));
+  return row_cells(row).at(static_cast<std::size_t>(column - 1));
 }
 
-const ScreenModel::Row& ScreenModel::window_row(int row) const {
-  return cells_.at(static_cast<std::size_t>(row - 1));
-}
+const ScreenModel::Row& ScreenModel::window_row(int row) const { return row_cells(row); }
 
 std::string ScreenModel::row_text(int row) const {
-  const auto& cells = cells_.at(static_cast<std::size_t>(row - 1));
+  const auto& cells = row_cells(row);
   std::string text(kColumns, ' ');
   for (std::size_t c = 0; c < text.size(); ++c) text[c] = cells[c].ch;
   return text;

@@ -1,17 +1,22 @@
 // The 25 x 80 screen of character cells with colours, and its cursor.
 // Rows and columns count from 1. The text window is rows 1-24; it scrolls,
 // row 25 is never written. The cursor column can be 81, the wrap-pending
-// position after a character was written in column 80. The rows that leave
-// the window at the top (scrolled off, or cleared away) are kept as its
-// history, the newest 10,000 of them, for the terminal's review of them.
+// position after a character was written in column 80. A model that keeps a
+// history (the terminal's, for the review of what scrolled away) keeps the
+// rows that leave the window at the top (scrolled off, or cleared away), the
+// newest 10,000 of them; the other consoles keep none.
+//
+// Scrolling moves no cells: the window's 24 rows are a ring whose first row
+// advances, and the history is a ring of rows too, taken in large blocks
+// the first time a row goes to it, never a row at a time.
 #ifndef AMORTIZE_CONSOLE_SCREEN_MODEL_H_
 #define AMORTIZE_CONSOLE_SCREEN_MODEL_H_
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
+#include <vector>
 
 namespace amortize {
 
@@ -29,10 +34,15 @@ class ScreenModel {
   static constexpr int kWrapColumn = kColumns + 1;  ///< 81
   /// Rows kept in the history; beyond that the oldest is dropped first.
   static constexpr std::size_t kHistoryRows = 10000;
+  /// The history's room grows by this many rows at a time.
+  static constexpr std::size_t kHistoryBlockRows = 1024;
 
   using Row = std::array<Cell, kColumns>;
 
-  ScreenModel();
+  /// Whether the rows that leave the window are kept.
+  enum class History { kKept, kNone };
+
+  explicit ScreenModel(History history = History::kKept);
 
   /// Colours for later writing, clearing and scrolling; each is taken modulo
   /// 16 (PC palette index 0..15). Cells already written keep theirs.
@@ -72,20 +82,32 @@ class ScreenModel {
   /// How many times the window has scrolled since start.
   long scroll_count() const { return scrolls_; }
 
-  /// The rows that left the window, oldest first: at most kHistoryRows.
+  /// The rows that left the window, oldest first: at most kHistoryRows
+  /// (none without a history).
   std::size_t history_size() const { return history_.size(); }
   /// Row 0..history_size()-1 of the history; anything else is a program
   /// error (std::out_of_range).
-  const Row& history_row(std::size_t index) const { return history_.at(index); }
+  const Row& history_row(std::size_t index) const;
   /// A row of the window (1..25) as it stands.
   const Row& window_row(int row) const;
 
  private:
   Cell blank() const;
   void keep_in_history(const Row& row);
+  /// Where row 1..25 is held in cells_; anything else is a program error
+  /// (std::out_of_range).
+  std::size_t slot(int row) const;
+  Row& row_cells(int row) { return cells_[slot(row)]; }
+  const Row& row_cells(int row) const { return cells_[slot(row)]; }
 
+  /// Rows 1-24 from slot top_ on, wrapping around; row 25 in the last slot.
   std::array<Row, kRows> cells_{};
-  std::deque<Row> history_;
+  int top_ = 0;
+  bool keeps_history_;
+  /// Until it is full, the history in order; then a ring whose oldest row
+  /// is at history_start_.
+  std::vector<Row> history_;
+  std::size_t history_start_ = 0;
   int row_ = 1;
   int column_ = 1;
   int foreground_ = 7;

@@ -121,7 +121,11 @@ void use_terminal_locale() {
 
 class TerminalConsole : public Console {
  public:
-  TerminalConsole(SCREEN* screen, bool colour) : screen_(screen), colour_(colour) { draw(); }
+  // The one console with a review of the rows that scrolled away.
+  TerminalConsole(SCREEN* screen, bool colour)
+      : Console(ScreenModel::History::kKept), screen_(screen), colour_(colour) {
+    draw();
+  }
   ~TerminalConsole() override { shut_down(); }
 
   void flush() override {

@@ -205,6 +205,22 @@ TEST_F(LineConsoleTest, TranscriptOfADialog) {
   EXPECT_EQ(written(), "\fHOW MUCH\n? abc\n\nRedo from start\n? 5\n   END");
 }
 
+// Only the terminal reviews the rows that scrolled away: the line and test
+// consoles keep none of them, however long the report.
+TEST_F(LineConsoleTest, RowsLeavingTheWindowAreNotKept) {
+  TestConsole test_console;
+  for (Console* console : {console_.get(), static_cast<Console*>(&test_console)}) {
+    for (int n = 1; n <= 500; ++n) {
+      console->write_text("row " + std::to_string(n));
+      console->end_line();
+    }
+    console->flush();
+    EXPECT_EQ(console->screen().scroll_count(), 477);
+    EXPECT_EQ(console->screen().row_text(23).substr(0, 7), "row 500");
+    EXPECT_EQ(console->screen().history_size(), 0u);
+  }
+}
+
 TEST_F(LineConsoleTest, OutputIsWrittenBeforeEachRead) {
   type("SMITH\n");
   console_->write_text("NAME");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 namespace amortize {
@@ -120,6 +121,63 @@ TEST(ScreenModelTest, MoveCursorStaysInsideTheWindow) {
     screen.move_cursor(c.row, c.column);
     EXPECT_EQ(screen.cursor_row(), c.want_row);
     EXPECT_EQ(screen.cursor_column(), c.want_column);
+  }
+}
+
+// Many scrolls, a clear and a few more: the window reads the same whether
+// the rows that left it are kept or not, and only the kept ones are there.
+TEST(ScreenModelTest, WindowAfterScrollsAndAClearWithAndWithoutHistory) {
+  struct Case {
+    const char* name;
+    ScreenModel::History history;
+    std::size_t kept_after_scrolls;
+    std::size_t kept_at_end;  // after a clear that keeps 24 rows and one scroll
+  };
+  const Case cases[] = {
+      {"kept", ScreenModel::History::kKept, 36, 61},
+      {"none", ScreenModel::History::kNone, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenModel screen(c.history);
+    for (int n = 1; n <= 60; ++n) {
+      put_text(screen, "L" + std::to_string(n));
+      if (n < 60) screen.new_line();
+    }
+    EXPECT_EQ(screen.scroll_count(), 36);
+    EXPECT_EQ(trimmed_row(screen, 1), "L37");
+    EXPECT_EQ(trimmed_row(screen, 12), "L48");
+    EXPECT_EQ(trimmed_row(screen, 24), "L60");
+    EXPECT_EQ(screen.window_row(24)[1].ch, '6');
+    EXPECT_EQ(trimmed_row(screen, 25), "");
+    EXPECT_EQ(screen.history_size(), c.kept_after_scrolls);
+    EXPECT_THROW(screen.cell(26, 1), std::out_of_range);
+    EXPECT_THROW(screen.cell(0, 1), std::out_of_range);
+    EXPECT_THROW(screen.cell(24, 81), std::out_of_range);
+    EXPECT_THROW(screen.history_row(c.kept_after_scrolls), std::out_of_range);
+    if (c.kept_after_scrolls != 0) {
+      EXPECT_EQ(screen.history_row(35)[1].ch, '3');
+      EXPECT_EQ(screen.history_row(35)[2].ch, '6');
+    }
+
+    screen.clear();
+    put_text(screen, "top");
+    screen.move_cursor(24, 1);
+    put_text(screen, "bottom");
+    screen.new_line();
+    EXPECT_EQ(screen.history_size(), c.kept_at_end);
+    if (c.kept_at_end != 0) {
+      EXPECT_EQ(screen.history_row(59)[1].ch, '6');
+      EXPECT_EQ(screen.history_row(60)[0].ch, 't');
+    }
+    EXPECT_EQ(trimmed_row(screen, 1), "");
+    EXPECT_EQ(trimmed_row(screen, 23), "bottom");
+    EXPECT_EQ(trimmed_row(screen, 24), "");
+    EXPECT_EQ(screen.cursor_row(), 24);
+    screen.move_cursor(2, 3);
+    put_text(screen, "x");
+    EXPECT_EQ(trimmed_row(screen, 2), "  x");
+    EXPECT_EQ(screen.cell(2, 3).ch, 'x');
   }
 }
 
