@@ -59,10 +59,8 @@ void Console::write_text(std::string_view text) {
 }
 
 void Console::echo_text(std::string_view text) {
-  for (char c : text) {
-    model_.put_char(c);
-    on_char(c);
-  }
+  model_.put_text(text);
+  on_text(text);
   on_output();
 }
 

@@ -87,9 +87,9 @@ class Console {
 
   // Hooks for the back ends. Each is called after the model has changed.
   virtual void on_clear() {}
-  /// A character placed in the model (after a wrap from column 81 it
-  /// starts the next row).
-  virtual void on_char(char) {}
+  /// Characters placed in the model (one written in column 81 starts the
+  /// next row).
+  virtual void on_text(std::string_view /*text*/) {}
   virtual void on_end_line() {}
   /// The cursor moved; `column` is its new column (1..80, after clamping).
   virtual void on_move_cursor(int /*column*/) {}

@@ -23,17 +23,20 @@ void Transcript::clear_screen() {
   column_ = 1;
 }
 
-void Transcript::put_char(char c) {
-  if (column_ == ScreenModel::kWrapColumn) {
-    text_ += transcript_char::kLineEnd;
-    column_ = 1;
-  }
-  append_code_page_437_as_utf8(text_, c);
-  ++column_;
-}
-
 void Transcript::put_text(std::string_view text) {
-  for (char c : text) put_char(c);
+  // A row's worth at a time: a character written in column 81 starts the
+  // next row.
+  while (!text.empty()) {
+    if (column_ == ScreenModel::kWrapColumn) {
+      text_ += transcript_char::kLineEnd;
+      column_ = 1;
+    }
+    const std::size_t room = static_cast<std::size_t>(ScreenModel::kWrapColumn - column_);
+    const std::string_view piece = text.substr(0, room);
+    append_code_page_437_as_utf8(text_, piece);
+    column_ += static_cast<int>(piece.size());
+    text.remove_prefix(piece.size());
+  }
 }
 
 void Transcript::end_line() {
@@ -103,9 +106,9 @@ class LineConsole : public Console {
     line_end_echoed_ = false;
     transcript_.clear_screen();
   }
-  void on_char(char c) override {
+  void on_text(std::string_view text) override {
     line_end_echoed_ = false;
-    transcript_.put_char(c);
+    transcript_.put_text(text);
   }
   void on_end_line() override {
     if (line_end_echoed_) {
@@ -130,7 +133,7 @@ class LineConsole : public Console {
       // The terminal has shown the line and its Enter: the screen model
       // takes the line, the transcript nothing, nor the line end that the
       // reading writes next.
-      for (char c : line) model_.put_char(c);
+      model_.put_text(line);
       line_end_echoed_ = true;
     } else {
       echo_text(line);

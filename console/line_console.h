@@ -26,7 +26,6 @@ inline constexpr char kBlank = ' ';         ///< the blanks of a move to a colum
 class Transcript {
  public:
   void clear_screen();
-  void put_char(char c);
   void put_text(std::string_view text);
   void end_line();
   /// A move of the cursor to column 1..80.

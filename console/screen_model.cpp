@@ -81,6 +81,23 @@ bool ScreenModel::put_char(char c) {
   return wrapped;
 }
 
+void ScreenModel::put_text(std::string_view text) {
+  while (!text.empty()) {
+    if (column_ == kWrapColumn) new_line();
+    const std::size_t room = static_cast<std::size_t>(kWrapColumn - column_);
+    const std::string_view piece = text.substr(0, room);
+    Row& row = row_cells(row_);
+    const Cell written = blank();
+    for (std::size_t i = 0; i < piece.size(); ++i) {
+      Cell& cell = row[static_cast<std::size_t>(column_ - 1) + i];
+      cell = written;
+      cell.ch = piece[i];
+    }
+    column_ += static_cast<int>(piece.size());
+    text.remove_prefix(piece.size());
+  }
+}
+
 void ScreenModel::new_line() {
   column_ = 1;
   if (row_ >= kWindowRows) {

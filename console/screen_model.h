@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace amortize {
@@ -60,6 +61,8 @@ class ScreenModel {
   /// Places one character; from column 81 it first goes to column 1 of the
   /// next row. Returns true when it wrapped so.
   bool put_char(char c);
+  /// put_char for each character of the text, a row's worth at a time.
+  void put_text(std::string_view text);
   /// Column 1 of the next row, scrolling rows 1-24 at row 24.
   void new_line();
 

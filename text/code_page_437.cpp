@@ -109,19 +109,22 @@ std::string utf8_to_code_page_437(std::string_view utf8, char replacement) {
   return text;
 }
 
-void append_code_page_437_as_utf8(std::string& out, char byte) {
-  const auto value = static_cast<unsigned char>(byte);
-  if (value < 0x80) {
-    out += byte;
-  } else {
-    append_utf8(out, kGlyph[value]);
+void append_code_page_437_as_utf8(std::string& out, std::string_view text) {
+  // ASCII runs go over as they are, in one piece.
+  while (!text.empty()) {
+    std::size_t ascii = 0;
+    while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
+    out.append(text.substr(0, ascii));
+    if (ascii == text.size()) return;
+    append_utf8(out, kGlyph[static_cast<unsigned char>(text[ascii])]);
+    text.remove_prefix(ascii + 1);
   }
 }
 
 std::string code_page_437_to_utf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char byte : text) append_code_page_437_as_utf8(out, byte);
+  append_code_page_437_as_utf8(out, text);
   return out;
 }
 

@@ -47,8 +47,8 @@ std::string utf8_to_code_page_437(std::string_view utf8, char replacement = '?')
 /// 0-127 unchanged (line ends and form feeds stay what they are), 128-255 as
 /// their characters.
 std::string code_page_437_to_utf8(std::string_view text);
-/// The same for one byte, appended.
-void append_code_page_437_as_utf8(std::string& out, char byte);
+/// The same, appended to `out`.
+void append_code_page_437_as_utf8(std::string& out, std::string_view text);
 
 }  // namespace amortize
 

@@ -34,6 +34,31 @@ TEST(ScreenModelTest, EightyCharactersLeaveTheCursorWrapPendingOnTheSameRow) {
   EXPECT_EQ(trimmed_row(screen, 2), "c");
 }
 
+// A text of several rows' worth in one call wraps and scrolls as the same
+// characters one at a time do.
+TEST(ScreenModelTest, TextOfSeveralRowsWrapsAndScrolls) {
+  ScreenModel screen;
+  screen.set_colours(14, 2, 0);
+  screen.move_cursor(23, 71);
+  screen.put_text(std::string(10, 'a') + std::string(80, 'b') + "cd");
+  EXPECT_EQ(screen.scroll_count(), 1);
+  EXPECT_EQ(screen.row_text(22).substr(70), std::string(10, 'a'));
+  EXPECT_EQ(trimmed_row(screen, 23), std::string(80, 'b'));
+  EXPECT_EQ(trimmed_row(screen, 24), "cd");
+  EXPECT_EQ(screen.cursor_row(), 24);
+  EXPECT_EQ(screen.cursor_column(), 3);
+  EXPECT_EQ(screen.cell(24, 2).foreground, 14);
+  EXPECT_EQ(screen.cell(23, 80).background, 2);
+  EXPECT_EQ(screen.cell(23, 1).foreground, 14);
+  EXPECT_EQ(screen.cell(22, 70).foreground, 7);  // before the text
+  // Exactly to column 80: the wrap stays pending.
+  screen.put_text(std::string(78, 'e'));
+  EXPECT_EQ(screen.cursor_column(), 81);
+  EXPECT_EQ(screen.scroll_count(), 1);
+  screen.put_text("");
+  EXPECT_EQ(screen.cursor_column(), 81);
+}
+
 TEST(ScreenModelTest, LineEndInTheWrapColumnLeavesNoEmptyRow) {
   ScreenModel screen;
   put_text(screen, std::string(80, 'q'));

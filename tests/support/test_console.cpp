@@ -27,7 +27,7 @@ std::string TestConsole::row(int r) const {
 }
 
 void TestConsole::on_clear() { transcript_.clear_screen(); }
-void TestConsole::on_char(char c) { transcript_.put_char(c); }
+void TestConsole::on_text(std::string_view text) { transcript_.put_text(text); }
 void TestConsole::on_end_line() { transcript_.end_line(); }
 void TestConsole::on_move_cursor(int column) { transcript_.move_to_column(column); }
 void TestConsole::on_beep() { ++beeps_; }

@@ -8,6 +8,7 @@
 #include <deque>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console.h"
@@ -34,7 +35,7 @@ class TestConsole : public Console {
 
  protected:
   void on_clear() override;
-  void on_char(char c) override;
+  void on_text(std::string_view text) override;
   void on_end_line() override;
   void on_move_cursor(int column) override;
   void on_beep() override;
