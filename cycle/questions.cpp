@@ -1,8 +1,7 @@
 #include "cycle/questions.h"
 
 #include <array>
-#include <utility>
-#include <vector>
+#include <tuple>
 
 #include "console/typed_answer.h"
 #include "engine/arithmetic.h"
@@ -308,24 +307,20 @@ void read_and_store(const Question& question, LoanRecord& loan, Console& console
       on_menu && question.menu_single != nullptr ? question.menu_single : question.single;
   switch (question.reader) {
     case Reader::kText:
-      loan.*question.text = std::move(typed_answer(console, prompt, {FieldKind::kText})[0].text);
+      loan.*question.text = ask_text(console);
       break;
     case Reader::kWholeLine:
       loan.*question.text = whole_line_answer(console, prompt);
       break;
     case Reader::kSingle:
-      loan.*single = typed_answer(console, prompt, {FieldKind::kSingle})[0].single;
+      loan.*single = ask_single(console);
       break;
     case Reader::kDouble:
-      loan.*question.number = typed_answer(console, prompt, {FieldKind::kDouble})[0].number;
+      loan.*question.number = ask_double(console);
       break;
-    case Reader::kTwoSingles: {
-      const std::vector<AnswerValue> values =
-          typed_answer(console, prompt, {FieldKind::kSingle, FieldKind::kSingle});
-      loan.*single = values[0].single;
-      loan.*question.second = values[1].single;
+    case Reader::kTwoSingles:
+      std::tie(loan.*single, loan.*question.second) = ask_two_singles(console);
       break;
-    }
   }
   if (single != question.single) loan.*question.single = loan.*single;
 }

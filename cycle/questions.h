@@ -119,9 +119,10 @@ std::span<const Question> questions();
 /// any other number.
 const Question& question_of_item(int item);
 
-/// Reads an answer to `question` with the prompt text (empty for every
-/// typed_answer of the program) and stores it into the row's fields; on the
-/// menu (`on_menu`) into its menu fields. Raises what the console raises.
+/// Reads an answer to `question` and stores it into the row's fields; on the
+/// menu (`on_menu`) into its menu fields. `prompt` is the prompt of a
+/// kWholeLine reading; the typed answers of the other readers have an empty
+/// prompt text (ask_text and its kin). Raises what the console raises.
 void read_and_store(const Question& question, LoanRecord& loan, Console& console,
                     std::string_view prompt, bool on_menu);
 
