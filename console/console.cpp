@@ -71,6 +71,11 @@ void Console::end_line() {
   on_output();
 }
 
+void Console::write_line(std::string_view text) {
+  write_text(text);
+  end_line();
+}
+
 void Console::beep() {
   prepare_output();
   on_beep();

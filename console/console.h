@@ -53,6 +53,8 @@ class Console {
   void write_text(std::string_view text);
   /// Column 1 of the next row, scrolling at row 24; once only from column 81.
   void end_line();
+  /// write_text, then end_line.
+  void write_line(std::string_view text);
   void beep();
 
   int cursor_row() const { return model_.cursor_row(); }

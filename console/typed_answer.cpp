@@ -142,12 +142,8 @@ std::vector<AnswerValue> typed_answer(Console& console, std::string_view prompt,
     ParsedAnswer answer = parse_answer(line, kinds);
     if (answer.outcome == ParsedAnswer::Outcome::kAccepted) return std::move(answer.values);
     console.end_line();
-    if (answer.outcome == ParsedAnswer::Outcome::kOverflow) {
-      console.write_text(kOverflow);
-      console.end_line();
-    }
-    console.write_text(kRedoFromStart);
-    console.end_line();
+    if (answer.outcome == ParsedAnswer::Outcome::kOverflow) console.write_line(kOverflow);
+    console.write_line(kRedoFromStart);
   }
 }
 

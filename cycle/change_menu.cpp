@@ -101,8 +101,7 @@ void change_item(const Question& q, LoanRecord& loan, Console& console, ReportCh
     // Closing a closed channel does nothing, so a repeat closes again.
     if (q.names_channel) channel.close();
     console.move_cursor(q.value_cell.row, q.value_cell.column);
-    console.write_text(blanking);
-    console.end_line();
+    console.write_line(blanking);
     console.move_cursor(q.value_cell.row, q.value_cell.column);
     read_and_store(q, loan, console, "", true);
     if (check_answer(q, loan, true) == Verdict::kAccepted) break;

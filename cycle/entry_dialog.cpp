@@ -10,13 +10,6 @@ namespace amortize {
 
 namespace {
 
-void write_line(Console& console, std::string_view text) {
-  console.write_text(text);
-  console.end_line();
-}
-
-void empty_line(Console& console) { console.end_line(); }
-
 bool is_asked(const Question& question, const LoanRecord& loan) {
   switch (question.asked) {
     case Asked::kAlways: return true;
@@ -44,23 +37,23 @@ void ask(const Question& question, LoanRecord& loan, Console& console) {
   bool with_intro = !question.intro.empty();
   for (;;) {
     if (with_intro) {
-      empty_line(console);
-      write_line(console, question.intro);
-      empty_line(console);
+      console.end_line();
+      console.write_line(question.intro);
+      console.end_line();
     }
-    if (question.empty_line_before) empty_line(console);
+    if (question.empty_line_before) console.end_line();
     const std::string text = question_text(question, loan);
     if (question.reader == Reader::kWholeLine) {
       read_and_store(question, loan, console, text, false);
     } else {
-      write_line(console, text);
-      if (question.empty_line_after_question) empty_line(console);
+      console.write_line(text);
+      if (question.empty_line_after_question) console.end_line();
       read_and_store(question, loan, console, "", false);
     }
-    if (question.empty_line_after_answer) empty_line(console);
+    if (question.empty_line_after_answer) console.end_line();
     const Verdict verdict = check_answer(question, loan, false);
     if (verdict == Verdict::kAccepted) return;
-    if (!question.refusal_message.empty()) write_line(console, question.refusal_message);
+    if (!question.refusal_message.empty()) console.write_line(question.refusal_message);
     with_intro = verdict == Verdict::kRefusedWithIntro;
   }
 }

@@ -23,13 +23,6 @@ constexpr std::string_view kAnotherChangeQuestion =
 
 constexpr float kMostDaysAtOldRate = 29;
 
-void write_line(Console& console, std::string_view text) {
-  console.write_text(text);
-  console.end_line();
-}
-
-void empty_line(Console& console) { console.end_line(); }
-
 // The question, the change's month and year as plain single numbers (" 2 ",
 // "/", " 91 "), the tail, a line end.
 void write_dated_question(Console& console, std::string_view question, float month, float year,
@@ -59,42 +52,42 @@ void refigure_effective_months(LoanRecord& loan) {
 void run_rate_change_dialog(LoanRecord& loan, Console& console) {
   RateChangeTable& changes = loan.rate_changes;
 
-  empty_line(console);
-  write_line(console, kInitialRateQuestion);
-  empty_line(console);
+  console.end_line();
+  console.write_line(kInitialRateQuestion);
+  console.end_line();
   loan.rate_percent = ask_single(console);
-  empty_line(console);
+  console.end_line();
   loan.rate_change_count = 0;
 
   do {
-    write_line(console, kChangeDateQuestion);
-    empty_line(console);
+    console.write_line(kChangeDateQuestion);
+    console.end_line();
     loan.rate_change_count = to_single(wide(loan.rate_change_count) + kOneSingle);
     const long double j = wide(loan.rate_change_count);
     const auto [month, year] = ask_two_singles(console);
     // An eleventh change has no entry: the store raises.
     changes.change_month[j] = month;
     changes.change_year[j] = year;
-    empty_line(console);
+    console.end_line();
 
     do {
       write_dated_question(console, kDaysQuestion, month, year, kDaysQuestionTail);
-      empty_line(console);
+      console.end_line();
       changes.days_at_old_rate[j] = ask_single(console);
-      empty_line(console);
+      console.end_line();
     } while (changes.days_at_old_rate[j] > kMostDaysAtOldRate);
 
     write_dated_question(console, kNewRateQuestion, month, year, kNewRateQuestionTail);
-    empty_line(console);
+    console.end_line();
     changes.new_rate_percent[j] = ask_single(console);
-    empty_line(console);
+    console.end_line();
 
     changes.effective_month[j] = effective_month(month, year, loan.first_due_year);
 
-    write_line(console, kAnotherChangeQuestion);
-    empty_line(console);
+    console.write_line(kAnotherChangeQuestion);
+    console.end_line();
     loan.payment_choice = ask_text(console);
-    empty_line(console);
+    console.end_line();
   } while (loan.payment_choice == "Y");
 }
 

@@ -141,12 +141,10 @@ RunCycle::Next RunCycle::finish_run() {
   }
   console_.end_line();
   console_.end_line();
-  console_.write_text("PROGRAM PRINTED");
-  console_.end_line();
+  console_.write_line("PROGRAM PRINTED");
   for (;;) {
     console_.end_line();
-    console_.write_text("DO YOU WISH TO MAKE A CHANGE IN THIS LOAN (Y OR N)");
-    console_.end_line();
+    console_.write_line("DO YOU WISH TO MAKE A CHANGE IN THIS LOAN (Y OR N)");
     loan_.payment_choice = ask_text(console_);
     if (loan_.payment_choice == "N") return Next::kEndProgram;
     if (loan_.payment_choice == "Y") return Next::kChangeMenu;
@@ -167,16 +165,14 @@ void RunCycle::end_program() {
   if (channel_.is_open() && channel_.on_printer())
     channel_.write_printer_sequence(PrinterSequence::kFinalReset);
   channel_.close();
-  console_.write_text("PROGRAM ENDED");
-  console_.end_line();
+  console_.write_line("PROGRAM ENDED");
   console_.flush();
 }
 
 void RunCycle::show_on_own_row(std::string_view text) {
   clear_stop_request();
   if (console_.cursor_column() != 1) console_.end_line();
-  console_.write_text(text);
-  console_.end_line();
+  console_.write_line(text);
   console_.flush();
 }
 
