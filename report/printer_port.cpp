@@ -45,6 +45,12 @@ void close_quietly(int& fd) {
   fd = -1;
 }
 
+// Closes the descriptor it refers to on every way out of a scope.
+struct CloseAtExit {
+  int& fd;
+  ~CloseAtExit() { close_quietly(fd); }
+};
+
 int milliseconds_until(Clock::time_point deadline) {
   auto left = std::chrono::ceil<milliseconds>(deadline - Clock::now()).count();
   return left > 0 ? static_cast<int>(left) : 0;
@@ -124,10 +130,7 @@ class DescriptorPort : public PrinterPort {
       if (::close(fd_) != 0 && errno != EINTR) close_error = errno;
       fd_ = -1;
     }
-    struct ProbeCloser {
-      int& fd;
-      ~ProbeCloser() { close_quietly(fd); }
-    } probe_closer{unread_probe};
+    const CloseAtExit probe_closer{unread_probe};
     if (child_ > 0) {
       // Given up here whatever happens: a timeout or a request leaves the
       // spooler to finish on its own.
@@ -184,10 +187,7 @@ class DescriptorPort : public PrinterPort {
     // A descriptor that turns readable when the process ends; without one
     // (an old kernel) the wait goes in short steps.
     int process = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
-    struct ProcessCloser {
-      int& fd;
-      ~ProcessCloser() { close_quietly(fd); }
-    } process_closer{process};
+    const CloseAtExit process_closer{process};
     for (;;) {
       int status = 0;
       const pid_t reaped = waitpid(child, &status, WNOHANG);
