@@ -3,13 +3,13 @@
 #include <cstdlib>
 
 #include "text/decimal_form.h"
+#include "text/line_placement.h"
 #include "text/number_text.h"
 #include "engine/run_time_error.h"
 
 namespace amortize {
 namespace {
 
-constexpr std::string_view kBlanks = "                                ";
 constexpr char kOverflowMark = '%';
 
 // Appends `count` blanks.
@@ -175,12 +175,7 @@ void TemplateWriter::write_string_field(const Field& field, std::string_view tex
     return;
   }
   out_.write_text(text);
-  std::size_t pad = width - text.size();
-  while (pad > 0) {
-    const std::size_t chunk = pad < kBlanks.size() ? pad : kBlanks.size();
-    out_.write_text(kBlanks.substr(0, chunk));
-    pad -= chunk;
-  }
+  write_blanks(out_, static_cast<int>(width - text.size()));
 }
 
 void TemplateWriter::write_item(const Item& item) {

@@ -13,15 +13,6 @@ constexpr std::string_view kBlanks =
     "                                                                                ";
 static_assert(kBlanks.size() == OutputStream::kWidth);
 
-// Writes `count` blanks in as few writes as the blank run allows.
-void write_blanks(OutputStream& out, int count) {
-  while (count > 0) {
-    const int chunk = count < static_cast<int>(kBlanks.size()) ? count : static_cast<int>(kBlanks.size());
-    out.write_text(kBlanks.substr(0, static_cast<std::size_t>(chunk)));
-    count -= chunk;
-  }
-}
-
 // Ends the line first when a partly used line has no room for `length`.
 void fit_on_line(OutputStream& out, std::size_t length) {
   const int column = out.column();
@@ -39,6 +30,14 @@ ShortText plain_number_of(const Item& item) {
 }
 
 }  // namespace
+
+void write_blanks(OutputStream& out, int count) {
+  while (count > 0) {
+    const int chunk = count < static_cast<int>(kBlanks.size()) ? count : static_cast<int>(kBlanks.size());
+    out.write_text(kBlanks.substr(0, static_cast<std::size_t>(chunk)));
+    count -= chunk;
+  }
+}
 
 void write_plain_item(OutputStream& out, const Item& item) {
   if (!item.is_number()) {

@@ -1,6 +1,6 @@
 // The placement of plain items on a line of an OutputStream: the line-fit
-// rule, tab_to_column and whole plain statements. The number texts
-// themselves come from number_text.h.
+// rule, runs of blanks, tab_to_column and whole plain statements. The number
+// texts themselves come from number_text.h.
 #ifndef AMORTIZE_TEXT_LINE_PLACEMENT_H_
 #define AMORTIZE_TEXT_LINE_PLACEMENT_H_
 
@@ -16,6 +16,10 @@ namespace amortize {
 /// longer than the positions left, the line is ended first. An empty text
 /// writes nothing.
 void write_plain_item(OutputStream& out, const Item& item);
+
+/// Writes `count` blanks (none for 0 or less), in as few writes as a run of
+/// a line's width of blanks allows. No line-fit rule: the device wraps.
+void write_blanks(OutputStream& out, int count);
 
 /// Moves to the n-th position of the line, counting from 1 (n below 1 is 1):
 /// ends the line first when the column is already past it, then writes blanks.
