@@ -63,7 +63,7 @@ run: build
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-# The program in PREFIX/bin, its manual page in PREFIX/share/man/man1.
+# Both programs in PREFIX/bin, their manual pages in PREFIX/share/man/man1.
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
