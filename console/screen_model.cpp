@@ -10,10 +10,16 @@ namespace {
 
 std::uint8_t palette_index(int colour) { return static_cast<std::uint8_t>(colour & 15); }
 
+constexpr std::array<char, ScreenModel::kColumns> kBlankChars = [] {
+  std::array<char, ScreenModel::kColumns> blanks{};
+  blanks.fill(' ');
+  return blanks;
+}();
+
 }  // namespace
 
 ScreenModel::ScreenModel(History history) : keeps_history_(history == History::kKept) {
-  for (auto& row : cells_) row.fill(blank());
+  for (std::size_t s = 0; s < static_cast<std::size_t>(kRows); ++s) blank_slot(s);
 }
 
 void ScreenModel::set_colours(int foreground, int background, int border) {
@@ -22,12 +28,23 @@ void ScreenModel::set_colours(int foreground, int background, int border) {
   border_ = palette_index(border);
 }
 
-Cell ScreenModel::blank() const {
-  return Cell{' ', static_cast<std::uint8_t>(foreground_), static_cast<std::uint8_t>(background_)};
+void ScreenModel::blank_slot(std::size_t slot) {
+  chars_.at(slot).fill(' ');
+  foregrounds_.at(slot).fill(static_cast<std::uint8_t>(foreground_));
+  backgrounds_.at(slot).fill(static_cast<std::uint8_t>(background_));
 }
 
-void ScreenModel::keep_in_history(const Row& row) {
+std::size_t ScreenModel::slot(int row) const {
+  if (row < 1 || row > kRows) throw std::out_of_range("screen row outside the screen");
+  if (row == kRows) return kRows - 1;
+  return static_cast<std::size_t>((top_ + row - 1) % kWindowRows);
+}
+
+void ScreenModel::keep_in_history(std::size_t slot) {
   if (!keeps_history_) return;
+  Row row;
+  for (std::size_t c = 0; c < row.size(); ++c)
+    row[c] = Cell{chars_.at(slot)[c], foregrounds_.at(slot)[c], backgrounds_.at(slot)[c]};
   if (history_.size() == kHistoryRows) {
     // Full: the newest row takes the place of the oldest.
     history_[history_start_] = row;
@@ -44,20 +61,11 @@ const ScreenModel::Row& ScreenModel::history_row(std::size_t index) const {
   return history_[(history_start_ + index) % kHistoryRows];
 }
 
-std::size_t ScreenModel::slot(int row) const {
-  if (row < 1 || row > kRows) throw std::out_of_range("screen row outside the screen");
-  if (row == kRows) return kRows - 1;
-  return static_cast<std::size_t>((top_ + row - 1) % kWindowRows);
-}
-
 void ScreenModel::clear() {
   int last = kWindowRows;
-  const auto blank_row = [](const Row& row) {
-    return std::all_of(row.begin(), row.end(), [](const Cell& cell) { return cell.ch == ' '; });
-  };
-  while (last > 0 && blank_row(row_cells(last))) --last;
-  for (int row = 1; row <= last; ++row) keep_in_history(row_cells(row));
-  for (auto& row : cells_) row.fill(blank());
+  while (last > 0 && chars_[slot(last)] == kBlankChars) --last;
+  for (int row = 1; row <= last; ++row) keep_in_history(slot(row));
+  for (std::size_t s = 0; s < static_cast<std::size_t>(kRows); ++s) blank_slot(s);
   top_ = 0;
   row_ = 1;
   column_ = 1;
@@ -84,15 +92,15 @@ bool ScreenModel::put_char(char c) {
 void ScreenModel::put_text(std::string_view text) {
   while (!text.empty()) {
     if (column_ == kWrapColumn) new_line();
-    const std::size_t room = static_cast<std::size_t>(kWrapColumn - column_);
-    const std::string_view piece = text.substr(0, room);
-    Row& row = row_cells(row_);
-    const Cell written = blank();
-    for (std::size_t i = 0; i < piece.size(); ++i) {
-      Cell& cell = row[static_cast<std::size_t>(column_ - 1) + i];
-      cell = written;
-      cell.ch = piece[i];
-    }
+    // From the cursor to column 80 at most: one block in each plane.
+    const auto from = static_cast<std::size_t>(column_ - 1);
+    const std::string_view piece = text.substr(0, static_cast<std::size_t>(kColumns) - from);
+    const std::size_t s = slot(row_);
+    std::copy(piece.begin(), piece.end(), chars_.at(s).begin() + static_cast<std::ptrdiff_t>(from));
+    std::fill_n(foregrounds_.at(s).begin() + static_cast<std::ptrdiff_t>(from), piece.size(),
+                static_cast<std::uint8_t>(foreground_));
+    std::fill_n(backgrounds_.at(s).begin() + static_cast<std::ptrdiff_t>(from), piece.size(),
+                static_cast<std::uint8_t>(background_));
     column_ += static_cast<int>(piece.size());
     text.remove_prefix(piece.size());
   }
@@ -109,11 +117,11 @@ void ScreenModel::new_line() {
 }
 
 void ScreenModel::scroll_window() {
-  // Row 25 lies outside the window: only rows 1-24 move. Row 1's cells
-  // become the blank row 24.
-  Row& leaving = row_cells(1);
+  // Row 25 lies outside the window: only rows 1-24 move. Row 1's slot
+  // becomes the blank row 24.
+  const std::size_t leaving = slot(1);
   keep_in_history(leaving);
-  leaving.fill(blank());
+  blank_slot(leaving);
   top_ = (top_ + 1) % kWindowRows;
   ++scrolls_;
 }
@@ -121,22 +129,29 @@ void ScreenModel::scroll_window() {
 void ScreenModel::put_at(int row, int column, char c) {
   if (row < 1 || row > kWindowRows || column < 1 || column > kColumns)
     throw std::out_of_range("screen cell outside the text window");
-  Cell& cell = row_cells(row)[static_cast<std::size_t>(column - 1)];
-  cell = blank();
-  cell.ch = c;
+  const std::size_t s = slot(row);
+  const auto c_index = static_cast<std::size_t>(column - 1);
+  chars_[s][c_index] = c;
+  foregrounds_[s][c_index] = static_cast<std::uint8_t>(foreground_);
+  backgrounds_[s][c_index] = static_cast<std::uint8_t>(background_);
 }
 
-const Cell& ScreenModel::cell(int row, int column) const {
-  return row_cells(row).at(static_cast<std::size_t>(column - 1));
+Cell ScreenModel::cell(int row, int column) const {
+  const std::size_t s = slot(row);
+  const auto c_index = static_cast<std::size_t>(column - 1);
+  return Cell{chars_[s].at(c_index), foregrounds_[s].at(c_index), backgrounds_[s].at(c_index)};
 }
 
-const ScreenModel::Row& ScreenModel::window_row(int row) const { return row_cells(row); }
+ScreenModel::Row ScreenModel::window_row(int row) const {
+  Row cells;
+  for (int column = 1; column <= kColumns; ++column)
+    cells[static_cast<std::size_t>(column - 1)] = cell(row, column);
+  return cells;
+}
 
 std::string ScreenModel::row_text(int row) const {
-  const auto& cells = row_cells(row);
-  std::string text(kColumns, ' ');
-  for (std::size_t c = 0; c < text.size(); ++c) text[c] = cells[c].ch;
-  return text;
+  const auto& chars = chars_[slot(row)];
+  return std::string(chars.data(), chars.size());
 }
 
 }  // namespace amortize

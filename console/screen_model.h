@@ -79,7 +79,7 @@ class ScreenModel {
   int cursor_column() const { return column_; }
   /// Row 1..25, column 1..80; anything else is a program error
   /// (std::out_of_range).
-  const Cell& cell(int row, int column) const;
+  Cell cell(int row, int column) const;
   /// The characters of a row (1..25), 80 of them.
   std::string row_text(int row) const;
   /// How many times the window has scrolled since start.
@@ -92,19 +92,25 @@ class ScreenModel {
   /// error (std::out_of_range).
   const Row& history_row(std::size_t index) const;
   /// A row of the window (1..25) as it stands.
-  const Row& window_row(int row) const;
+  Row window_row(int row) const;
 
  private:
-  Cell blank() const;
-  void keep_in_history(const Row& row);
-  /// Where row 1..25 is held in cells_; anything else is a program error
-  /// (std::out_of_range).
-  std::size_t slot(int row) const;
-  Row& row_cells(int row) { return cells_[slot(row)]; }
-  const Row& row_cells(int row) const { return cells_[slot(row)]; }
+  template <typename T>
+  using Plane = std::array<std::array<T, kColumns>, kRows>;
 
-  /// Rows 1-24 from slot top_ on, wrapping around; row 25 in the last slot.
-  std::array<Row, kRows> cells_{};
+  /// Where row 1..25 is held in the planes; anything else is a program
+  /// error (std::out_of_range).
+  std::size_t slot(int row) const;
+  /// The row held in `slot` blank in the current colours.
+  void blank_slot(std::size_t slot);
+  void keep_in_history(std::size_t slot);
+
+  // The characters and the two colours of each cell, a plane each, so that
+  // a row's worth of text or colour is one block. Rows 1-24 are held from
+  // slot top_ on, wrapping around; row 25 in the last slot.
+  Plane<char> chars_{};
+  Plane<std::uint8_t> foregrounds_{};
+  Plane<std::uint8_t> backgrounds_{};
   int top_ = 0;
   bool keeps_history_;
   /// Until it is full, the history in order; then a ring whose oldest row

@@ -214,7 +214,9 @@ void check_program(std::string_view input) {
     };
 
     const bool menu_shown = t.find(kMenuPrompt) != std::string::npos;
-    const bool quit_by_menu = end.exit_status == 0 && end.reason.empty() && ends_by_menu_quit(t);
+    // Without the menu there is no menu prompt to search backwards for.
+    const bool quit_by_menu =
+        menu_shown && end.exit_status == 0 && end.reason.empty() && ends_by_menu_quit(t);
     const bool answered_n = end.exit_status == 0 && end.reason.empty() && ends_by_answer_n(t);
     const bool stopped = end.exit_status == 0 && end.reason.empty() && ends_with(t, kBreak);
     const bool trapped = end.exit_status == 1 && ends_with(t, kProgramEnded) &&

@@ -1,5 +1,7 @@
 #include "report/report_channel.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <utility>
 
 #include "engine/run_time_error.h"
@@ -108,7 +110,19 @@ void ReportChannel::require_open() const {
 }
 
 void ReportChannel::put_bytes(std::string_view bytes) {
-  for (char c : bytes) put_byte(c);
+  while (!bytes.empty()) {
+    // Printable bytes that leave the column below 80 only count it.
+    const auto room = static_cast<std::size_t>(OutputStream::kWidth - 1 - column_);
+    const std::size_t limit = bytes.size() < room ? bytes.size() : room;
+    std::size_t run = 0;
+    while (run < limit && static_cast<unsigned char>(bytes[run]) >= kFirstPrintable) ++run;
+    store(bytes.substr(0, run));
+    column_ += static_cast<int>(run);
+    bytes.remove_prefix(run);
+    if (bytes.empty()) return;
+    put_byte(bytes.front());
+    bytes.remove_prefix(1);
+  }
 }
 
 // One byte to the printer with the column rules.
@@ -132,6 +146,17 @@ void ReportChannel::put_byte(char c) {
 void ReportChannel::store(char c) {
   if (used_ == buffer_.size()) hand_over(*port_);
   buffer_[used_++] = c;
+}
+
+void ReportChannel::store(std::string_view bytes) {
+  while (!bytes.empty()) {
+    if (used_ == buffer_.size()) hand_over(*port_);
+    const std::size_t room = buffer_.size() - used_;
+    const std::string_view piece = bytes.substr(0, room);
+    std::copy(piece.begin(), piece.end(), buffer_.begin() + static_cast<std::ptrdiff_t>(used_));
+    used_ += piece.size();
+    bytes.remove_prefix(piece.size());
+  }
 }
 
 void ReportChannel::hand_over(PrinterPort& port) {

@@ -94,10 +94,12 @@ class ReportChannel : public OutputStream {
   enum class Device { kClosed, kScreen, kPrinter };
 
   void require_open() const;
-  /// Bytes to the printer with the column rules, one at a time.
+  /// Bytes to the printer with the column rules: printable bytes short of
+  /// column 80 in one block, the others one at a time.
   void put_bytes(std::string_view bytes);
   void put_byte(char c);
   void store(char c);
+  void store(std::string_view bytes);
   void hand_over(PrinterPort& port);
 
   const LoanRecord& loan_;

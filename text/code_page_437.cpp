@@ -1,6 +1,8 @@
 #include "text/code_page_437.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace amortize {
 
@@ -113,6 +115,12 @@ void append_code_page_437_as_utf8(std::string& out, std::string_view text) {
   // ASCII runs go over as they are, in one piece.
   while (!text.empty()) {
     std::size_t ascii = 0;
+    // Eight bytes at a time while none has its high bit set.
+    constexpr std::uint64_t kHighBits = 0x8080808080808080;
+    for (std::uint64_t word = 0; ascii + sizeof word <= text.size(); ascii += sizeof word) {
+      std::memcpy(&word, text.data() + ascii, sizeof word);
+      if ((word & kHighBits) != 0) break;
+    }
     while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
     out.append(text.substr(0, ascii));
     if (ascii == text.size()) return;

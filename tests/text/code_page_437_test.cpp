@@ -56,6 +56,9 @@ TEST(CodePage437Test, BytesShowAsTheirCharactersInUtf8) {
                                                     "\xE2\x94\x94\xE2\x94\x80\xE2\x94\x98"},
       {"shades and blocks", "\xB0\xB1\xB2\xDB", "\xE2\x96\x91\xE2\x96\x92\xE2\x96\x93\xE2\x96\x88"},
       {"peseta, pi, no-break space", "\x9E\xE3\xFF", "\xE2\x82\xA7\xCF\x80\xC2\xA0"},
+      {"a high byte after eight and after nine ASCII bytes", "ABCDEFGH\x9C" "ABCDEFGHI\x9C" "12345678",
+       "ABCDEFGH\xC2\xA3" "ABCDEFGHI\xC2\xA3" "12345678"},
+      {"a high byte as the last of sixteen", "ABCDEFGHIJKLMNO\xE1", "ABCDEFGHIJKLMNO\xC3\x9F"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
