@@ -58,15 +58,11 @@ std::string setting(const char* name) {
   return value ? value : "";
 }
 
-std::string output_failure(int error_number) {
-  return std::string(amortize::error_text::kOutputFailed) + ": " + std::strerror(error_number);
-}
-
 // Standard output written, flushed and closed; false with the reason on
 // standard error when any of it failed (a full disk, a closed pipe).
 int finish_text_output(int written) {
   if (written < 0 || std::fflush(stdout) != 0 || close(STDOUT_FILENO) != 0) {
-    std::fprintf(stderr, "amortize: %s\n", output_failure(errno).c_str());
+    std::fprintf(stderr, "amortize: %s\n", amortize::output_failed_text(errno).c_str());
     return 1;
   }
   return 0;
@@ -129,7 +125,7 @@ int main(int argc, char** argv) {
   }
   if (close(STDOUT_FILENO) != 0 && end.exit_status == 0) {
     end.exit_status = 1;
-    end.reason = output_failure(errno);
+    end.reason = output_failed_text(errno);
   }
   if (end.exit_status != 0) std::fprintf(stderr, "amortize: %s\n", end.reason.c_str());
   return end.exit_status;

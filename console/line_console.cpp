@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstddef>
-#include <cstring>
 #include <string>
 
 #include "console/signals.h"
@@ -178,8 +177,7 @@ class LineConsole : public Console {
           ::poll(&target, 1, kOutputCheckMilliseconds);
         }
       } else {
-        raise_run_time_error(std::string(error_text::kOutputFailed) + ": " +
-                             std::strerror(n < 0 ? errno : EIO));
+        raise_run_time_error(output_failed_text(n < 0 ? errno : EIO));
       }
       // A write cut short by a signal returns what it wrote.
       if (wait == Wait::kYes) {

@@ -34,6 +34,10 @@ inline constexpr const char* kOutputFailed = "output failed";
 /// Raises the run-time error with this text.
 [[noreturn]] void raise_run_time_error(const std::string& text);
 
+/// The text of a failed standard output, with the system's reason for
+/// `error_number`: "output failed: No space left on device".
+std::string output_failed_text(int error_number);
+
 }  // namespace amortize
 
 #endif  // AMORTIZE_ENGINE_RUN_TIME_ERROR_H_
