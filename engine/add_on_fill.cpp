@@ -10,7 +10,7 @@ void fill_add_on(LoanRecord& loan) {
   const long double principal = wide(loan.principal);
   const long double payment = wide(loan.monthly_payment);
   const long double before_first = first_month - kOneSingle;
-  const long double last = before_first + term;
+  const long double last = agreed_last_month(loan);
   const bool rule_of_78s = loan.interest_method == "R";
 
   loan.sum_of_digits = 0;

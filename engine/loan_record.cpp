@@ -25,4 +25,8 @@ long double term_in_months(const LoanRecord& loan) {
   return wide(loan.term_years) * kTwelveSingle + wide(loan.term_extra_months);
 }
 
+long double agreed_last_month(const LoanRecord& loan) {
+  return wide(loan.first_due_month) - kOneSingle + wide(loan.term_months);
+}
+
 }  // namespace amortize

@@ -137,6 +137,12 @@ bool is_home_loan(const LoanRecord& loan);
 /// term_extra_months, unrounded; compute_payment stores it in term_months.
 long double term_in_months(const LoanRecord& loan);
 
+/// The month index of the last month of the term agreed for the run,
+/// first_due_month - 1 + term_months, unrounded: where an add-on fill ends,
+/// where a variable-rate loan is extended from, and what the report counts
+/// an extension from.
+long double agreed_last_month(const LoanRecord& loan);
+
 }  // namespace amortize
 
 #endif  // AMORTIZE_ENGINE_LOAN_RECORD_H_

@@ -61,8 +61,7 @@ void apply_change(LoanRecord& loan, long double j) {
   const long double e = wide(changes.effective_month[j]);
   const long double d = wide(changes.days_at_old_rate[j]);
   const long double payment = wide(loan.monthly_payment);
-  const long double agreed_last =
-      wide(loan.first_due_month) - kOneSingle + wide(loan.term_months);
+  const long double agreed_last = agreed_last_month(loan);
 
   // Month e's interest at the old rate, from the fill or the change before.
   changes.interest_adjustment[j] = to_double(d * wide(t.interest_for[e]) / kThirtyDouble);

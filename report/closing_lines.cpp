@@ -70,8 +70,7 @@ void write_closing_lines(LoanRecord& loan, ReportChannel& channel) {
   // 1 whatever its due month and is never extended, so the comparison with
   // the term says nothing about it.
   if (wide(loan.term_months) <= kSixSingle) return;
-  const long double extension =
-      final_month - (wide(loan.first_due_month) - kOneSingle + wide(loan.term_months));
+  const long double extension = final_month - agreed_last_month(loan);
   if (extension > 0) {
     write_plain_statement(channel, {"LOAN EXTENDED BY", to_single(extension), "MONTHS"});
   }
