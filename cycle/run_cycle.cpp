@@ -56,7 +56,8 @@ ProgramEnd RunCycle::run() {
           end_program();
           return ProgramEnd{1, reason};
         case Stage::kStop:
-          show_stop(reason);
+          // The error inside end_program: its text on a row of its own.
+          show_on_own_row(reason);
           return ProgramEnd{1, reason};
         case Stage::kBreak:
           show_break();
@@ -175,8 +176,6 @@ void RunCycle::show_on_own_row(std::string_view text) {
   console_.write_line(text);
   console_.flush();
 }
-
-void RunCycle::show_stop(const std::string& text) { show_on_own_row(text); }
 
 void RunCycle::show_break() {
   // The printer gets what it takes at once, whatever it is doing, and no

@@ -58,9 +58,6 @@ class RunCycle {
   /// Writes the text on a row of its own and makes it visible; a pending
   /// stop request is dropped first.
   void show_on_own_row(std::string_view text);
-  /// The stop after an error inside end_program: the error's text on a row
-  /// of its own.
-  void show_stop(const std::string& text);
   /// The stop request: "*Break*" on a row of its own; no end path.
   void show_break();
 
