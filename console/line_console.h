@@ -46,8 +46,9 @@ class Transcript {
 };
 
 /// A console on these descriptors (normally 0 and 1). Output is buffered and
-/// written before each read, in flush() and in shut_down(); a failed write
-/// raises RunTimeError "output failed"; the end of input while a line is
+/// written before each read, whenever 64 KiB are waiting, in flush() and in
+/// shut_down(); a failed write raises RunTimeError "output failed" with the
+/// system's reason (output_failed_text); the end of input while a line is
 /// awaited raises RunTimeError "input ended". SIGINT while waiting for input
 /// is a StopRequest. Answers are decoded from UTF-8 into code page 437 ("?"
 /// for what it lacks), the transcript is written in UTF-8. When both

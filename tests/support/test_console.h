@@ -23,7 +23,8 @@ class TestConsole : public Console {
   /// Types each line followed by Enter.
   void type_lines(std::initializer_list<std::string> lines);
   void type_line(const std::string& line);
-  /// Types raw keys (characters 32..126, or the codes of editor_key).
+  /// Types raw keys (characters 32..126, the code page 437 bytes 128..255,
+  /// or the codes of editor_key).
   void type_keys(const std::vector<int>& keys);
 
   /// Everything written so far, by the transcript rules of line mode; a line
