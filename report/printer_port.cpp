@@ -354,8 +354,4 @@ std::unique_ptr<PrinterPort> open_printer_port(const std::string& target,
   return open_path(target, options);
 }
 
-std::unique_ptr<PrinterPort> open_printer_port(const std::string& target) {
-  return open_printer_port(target, PrinterPortOptions{});
-}
-
 }  // namespace amortize

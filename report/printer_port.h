@@ -76,10 +76,9 @@ const char* printer_error_text(int error_number);
 /// when the target cannot be opened or the command cannot be started.
 /// Destroying a port without close() closes the target without waiting for
 /// a command that is still running (it finishes what it got on its own).
+/// The default options: the 30-second deadline, no request check.
 std::unique_ptr<PrinterPort> open_printer_port(const std::string& target,
-                                               const PrinterPortOptions& options);
-/// The same with the default options (30-second deadline, no request check).
-std::unique_ptr<PrinterPort> open_printer_port(const std::string& target);
+                                               const PrinterPortOptions& options = {});
 
 /// How the report channel opens its printer; tests substitute a memory port.
 using PrinterOpener = std::function<std::unique_ptr<PrinterPort>()>;
