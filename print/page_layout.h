@@ -37,6 +37,9 @@ struct PrintedCell {
   unsigned char code;    ///< the byte printed, 32..126 or 128..255 (code page 437)
   bool emphasized;       ///< printed in emphasized (bold) print
   bool underlined;       ///< the underline runs under the whole cell
+
+  /// The width of the cell in 1/60 inch: 6 at 10 characters per inch, 5 at 12.
+  int width() const { return kUnitsPerInch / pitch; }
 };
 
 /// One sheet of the paper, from one perforation to the next.

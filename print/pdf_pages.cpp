@@ -86,7 +86,7 @@ struct Run {
 
 bool continues(const PrintedCell& last, const PrintedCell& cell) {
   return cell.line == last.line && cell.pitch == last.pitch &&
-         cell.emphasized == last.emphasized && cell.x == last.x + kUnitsPerInch / last.pitch;
+         cell.emphasized == last.emphasized && cell.x == last.x + last.width();
 }
 
 double left_of(int x) { return kHeadLeftPoints + x * kPointsPerUnit; }
@@ -126,7 +126,7 @@ void draw_run(cairo_t* cr, const PrintFonts& fonts, const std::vector<PrintedCel
 void draw_underline(cairo_t* cr, const std::vector<PrintedCell>& cells) {
   std::vector<std::pair<int, std::pair<int, int>>> spans;  // line, [from, to) in units
   for (const PrintedCell& cell : cells)
-    if (cell.underlined) spans.push_back({cell.line, {cell.x, cell.x + kUnitsPerInch / cell.pitch}});
+    if (cell.underlined) spans.push_back({cell.line, {cell.x, cell.x + cell.width()}});
   std::sort(spans.begin(), spans.end());
   for (std::size_t i = 0; i < spans.size();) {
     int line = spans[i].first;
