@@ -177,6 +177,58 @@ TEST(RateChange, BalanceOfExactlyOnePaymentExtendsOnlyInTheExtension) {
   }
 }
 
+TEST(RateChange, ExtensionOfATermOfPartMonthsEndsWhereItsMonthsStepPastTheLastOne) {
+  // 2 years and 0.01 month, 3600.00 at no interest paid 100.00 a month, the
+  // rate kept at 0 % from the agreed last month 24.01 on. 1300.00 is owed
+  // before it, so the term grows to 3 years: last month 36.01 as a single,
+  // 36.0099983. The extension's months count up from 24.0100002 in singles
+  // and lose a bit at 32, so they read 35.0100021 and then 36.0100021,
+  // past the last month without meeting it: the pass ends by its loop
+  // condition, no further year, months 24 to 35 repaid 100.00 each.
+  LoanRecord loan = variable_loan({.years = 2, .months = 0.01f, .principal = 3600,
+                                   .rate_percent = 0, .specified_payment = 100},
+                                  {{24.01f, 0, 0}});
+  RecordingSink sink;
+  ASSERT_EQ(figure_loan(loan, sink, recompute_rate_changes), WalkEnd::kCompleted);
+  EXPECT_EQ(loan.term_years, 3.0f);
+  EXPECT_EQ(loan.last_month_index, 36.0099983f);
+  EXPECT_EQ(loan.tables.principal_repaid[23], 2300.00);
+  EXPECT_EQ(loan.tables.principal_repaid[24], 2400.00);
+  EXPECT_EQ(loan.tables.principal_repaid[35], 3500.00);
+  EXPECT_EQ(loan.tables.interest_for[35], 0.00);
+  EXPECT_EQ(loan.tables.principal_for[35], 100.00);
+  // Month 36 is left as the fresh tables hold it; the walk steps past the
+  // last month from 36 to 37, which is the final month (what such a final
+  // row shows is not fixed for answers that are not whole).
+  EXPECT_EQ(loan.tables.principal_repaid[36], 0.0);
+  EXPECT_EQ(sink.outline(), "r1..r12 y1990 r13..r24 y1991 r25..r36 y1992 r37");
+  EXPECT_EQ(sink.events.back().row.month_index, 37.0f);
+}
+
+TEST(RateChange, ExtensionEndsWhenItsLastMonthOwesLessThanAPaymentButMoreWithItsInterest) {
+  // 3513.38 for 2 years at no interest, 100.00 a month, raised to 12 % in the
+  // agreed last month 24: 1213.38 owed before it (interest 12.13) grows the
+  // term to 3 years. Month 36 then owes 99.02, less than a payment, and its
+  // interest of 0.99 makes it more: the pass ends there without a further
+  // year, and month 36 is the final one, 99.02 + 0.99 = 100.01.
+  LoanRecord loan = variable_loan({.years = 2, .principal = 3513.38, .rate_percent = 0,
+                                   .specified_payment = 100},
+                                  {{24, 0, 12}});
+  RecordingSink sink;
+  ASSERT_EQ(figure_loan(loan, sink, recompute_rate_changes), WalkEnd::kCompleted);
+  EXPECT_EQ(loan.tables.interest_for[24], 12.13);
+  EXPECT_EQ(loan.term_years, 3.0f);
+  EXPECT_EQ(loan.last_month_index, 36.0f);
+  EXPECT_EQ(loan.tables.interest_for[36], 0.99);
+  EXPECT_EQ(sink.outline(), "r1..r12 y1990 r13..r24 y1991 r25..r36");
+  const ScheduleRow final_row = sink.events.back().row;
+  EXPECT_EQ(final_row.month_index, 36.0f);
+  EXPECT_NEAR(final_row.payment, 100.01, kBits);
+  EXPECT_NEAR(final_row.principal, 99.02, kBits);
+  EXPECT_EQ(final_row.interest, 0.99);
+  EXPECT_NEAR(final_row.balance, 0, kBits);
+}
+
 TEST(RateChange, ChangeAfterTheLastMonthOnlyCarriesItsAdjustment) {
   // A 12-month loan (last month 12) changed in June of the next year:
   // effective month 19, whose interest an earlier run left at 30.00.

@@ -66,6 +66,28 @@ TEST(CodePage437Test, BytesShowAsTheirCharactersInUtf8) {
   }
 }
 
+TEST(CodePage437Test, Utf8FormsOfOneToFourBytes) {
+  struct Case {
+    char32_t code_point;
+    std::string want;
+  };
+  const Case cases[] = {
+      {U'A', "A"},
+      {U'\u00E9', "\xC3\xA9"},
+      {U'\u07FF', "\xDF\xBF"},
+      {U'\u0800', "\xE0\xA0\x80"},
+      {U'\u2554', "\xE2\x95\x94"},
+      {U'\U00010000', "\xF0\x90\x80\x80"},
+      {U'\U0001F600', "\xF0\x9F\x98\x80"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<unsigned>(c.code_point));
+    std::string out = "x";
+    append_utf8(out, c.code_point);
+    EXPECT_EQ(out, "x" + c.want);
+  }
+}
+
 TEST(CodePage437Test, EveryHighByteComesBackFromItsCharacter) {
   for (int byte = 0x80; byte <= 0xFF; ++byte) {
     SCOPED_TRACE(byte);
