@@ -7,23 +7,25 @@
 
 namespace amortize {
 
-float to_single(long double value) {
+namespace {
+
+// The extended value rounded to a Field; "Overflow" when it is not finite or
+// lies beyond the field's range, before or after the rounding.
+template <typename Field>
+Field stored_as(long double value) {
   if (!std::isfinite(value) ||
-      std::fabs(value) > static_cast<long double>(std::numeric_limits<float>::max()))
+      std::fabs(value) > static_cast<long double>(std::numeric_limits<Field>::max()))
     raise_run_time_error(error_text::kOverflow);
-  float stored = static_cast<float>(value);
+  const Field stored = static_cast<Field>(value);
   if (!std::isfinite(stored)) raise_run_time_error(error_text::kOverflow);
   return stored;
 }
 
-double to_double(long double value) {
-  if (!std::isfinite(value) ||
-      std::fabs(value) > static_cast<long double>(std::numeric_limits<double>::max()))
-    raise_run_time_error(error_text::kOverflow);
-  double stored = static_cast<double>(value);
-  if (!std::isfinite(stored)) raise_run_time_error(error_text::kOverflow);
-  return stored;
-}
+}  // namespace
+
+float to_single(long double value) { return stored_as<float>(value); }
+
+double to_double(long double value) { return stored_as<double>(value); }
 
 long double divide(long double a, long double b) {
   if (b == 0) raise_run_time_error(error_text::kDivisionByZero);
