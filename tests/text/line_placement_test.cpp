@@ -81,6 +81,21 @@ TEST(PlainItemTest, TabToColumn) {
   }
 }
 
+TEST(PlainItemTest, BlanksOfAnyCount) {
+  struct Case {
+    int count;
+    std::size_t blanks;
+  };
+  // A line's width of blanks at most per write: 85 and 170 take more than one.
+  const Case cases[] = {{-4, 0}, {0, 0}, {1, 1}, {79, 79}, {80, 80}, {85, 85}, {170, 170}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    StringStream out = stream_at(3);
+    write_blanks(out, c.count);
+    EXPECT_EQ(written_after(out, 3), std::string(c.blanks, ' '));
+  }
+}
+
 TEST(PlainItemTest, PlainStatements) {
   StringStream out;
   write_plain_statement(out, {"TERM OF LOAN IS", 30.0f, "YEARS"});
