@@ -32,7 +32,17 @@ void Transcript::put_text(std::string_view text) {
     }
     const std::size_t room = static_cast<std::size_t>(ScreenModel::kWrapColumn - column_);
     const std::string_view piece = text.substr(0, room);
-    append_code_page_437_as_utf8(text_, piece);
+    // A control byte (one in an answer read from a file) shows as a blank,
+    // as on the terminal: the transcript carries no tab, CR or escape of
+    // its own making.
+    if (std::any_of(piece.begin(), piece.end(), [](char c) { return is_control_byte(static_cast<unsigned char>(c)); })) {
+      std::string shown(piece);
+      for (char& c : shown)
+        if (is_control_byte(static_cast<unsigned char>(c))) c = transcript_char::kBlank;
+      append_code_page_437_as_utf8(text_, shown);
+    } else {
+      append_code_page_437_as_utf8(text_, piece);
+    }
     column_ += static_cast<int>(piece.size());
     text.remove_prefix(piece.size());
   }

@@ -86,9 +86,9 @@ ViewKey view_key_of(int kind, wint_t ch) {
 // bytes 128-255 as their characters, control bytes as blanks.
 wchar_t shown_character(char byte) {
   const auto value = static_cast<unsigned char>(byte);
-  if (value >= 32 && value <= 126) return static_cast<wchar_t>(value);
+  if (is_control_byte(value)) return L' ';
   if (value >= 128) return static_cast<wchar_t>(code_page_437_glyph(value));
-  return L' ';
+  return static_cast<wchar_t>(value);
 }
 
 // The text in the terminal's own encoding (its locale); a character it

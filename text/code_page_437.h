@@ -19,6 +19,10 @@ namespace amortize {
 /// arrows, a house), 32-126 ASCII, 128-255 letters, symbols and box drawing.
 char32_t code_page_437_glyph(unsigned char byte);
 
+/// Bytes 0-31 and 127: control codes in a text. The screen shows each as a
+/// blank in its one column.
+constexpr bool is_control_byte(unsigned char byte) { return byte < 32 || byte == 127; }
+
 /// The byte that stands for a Unicode character in a text: ASCII (0-127) as
 /// itself, anything else only when bytes 128-255 have it. The symbols of the
 /// control bytes are not taken: in a text those bytes are control codes.

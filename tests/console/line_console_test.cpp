@@ -68,6 +68,14 @@ TEST(TranscriptTest, ScreenOperations) {
          c.move_cursor(1, 2);
        },
        std::string(80, 'x') + "\n "},
+      // A control byte takes its one column and shows as a blank, as on the
+      // terminal: the transcript never carries a tab, a CR or an escape.
+      {"control bytes as blanks",
+       [](Console& c) { c.write_text("A\tB\x1b[2J\rC\x7f\x01" "D"); },
+       "A B [2J C  D"},
+      {"a control byte in column 80 still wraps",
+       [](Console& c) { c.write_text(std::string(79, 'x') + "\x1b" + "y"); },
+       std::string(79, 'x') + " \ny"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -136,11 +144,12 @@ TEST_F(LineConsoleTest, InputLines) {
     EXPECT_EQ(whole_line_answer(*console_, ""), c.line);
     EXPECT_EQ(whole_line_answer(*console_, ""), "NEXT");
     console_->flush();
-    // The echo follows the wrap rule of written text.
+    // The echo follows the wrap rule of written text; a CR kept in the line
+    // shows as a blank.
     std::string echo;
     for (std::size_t i = 0; i < c.line.size(); ++i) {
       if (i > 0 && i % 80 == 0) echo += '\n';
-      echo += c.line[i];
+      echo += c.line[i] == '\r' ? ' ' : c.line[i];
     }
     EXPECT_EQ(written(), echo + "\nNEXT\n");
   }
@@ -160,6 +169,9 @@ TEST_F(LineConsoleTest, Utf8AnswersAreKeptAsCodePage437) {
       {"accented letters", "JOS\xC3\x89 MU\xC3\x91OZ\n", "JOS\x90 MU\xA5OZ", "JOS\xC3\x89 MU\xC3\x91OZ"},
       {"pound and an emoji", "\xC2\xA3" "5 \xF0\x9F\x98\x80\r\n", "\x9C" "5 ?", "\xC2\xA3" "5 ?"},
       {"an invalid byte", "A\xFF" "B\n", "A?B", "A?B"},
+      // Control bytes stay in the answer (the printer gets them) but the
+      // echo shows blanks.
+      {"control bytes", "A\tB\x1b[31mC\rD\x01\n", "A\tB\x1b[31mC\rD\x01", "A B [31mC D "},
       {"first 255 characters kept", [&] {
          std::string typed;
          for (int i = 0; i < 300; ++i) typed += e_acute;
