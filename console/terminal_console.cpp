@@ -6,6 +6,7 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 #include <langinfo.h>
+#include <signal.h>
 
 #include <array>
 #include <chrono>
@@ -32,6 +33,8 @@ constexpr auto kRefreshInterval = std::chrono::milliseconds(50);
 // getch gives up after this long, so that a signal is noticed while waiting.
 constexpr int kKeyWaitMs = 100;
 constexpr int kEscapeDelayMs = 50;
+// SUB: the shell's suspend key, which arrives as a key while typing (raw).
+constexpr wint_t kCtrlZ = 26;
 
 constexpr std::string_view kTooSmallNotice = "Please make the terminal at least 80 x 25.";
 
@@ -192,6 +195,13 @@ class TerminalConsole : public Console {
       // The review keys move the view; any other key brings the live screen
       // back first and then goes on to the line editor.
       if (view_.take_key(view_key)) continue;
+      if (kind == OK && ch == kCtrlZ) {
+        // The suspend the terminal itself makes of Ctrl-Z between reads:
+        // curses' handler gives the shell its terminal back, stops, and on
+        // fg restores the typing mode and redraws the screen.
+        ::raise(SIGTSTP);
+        continue;
+      }
       if (kind == OK && ch >= 128) {
         // A character beyond ASCII, decoded by the locale: typed as its code
         // page 437 byte, refused with a beep when the set lacks it.

@@ -36,7 +36,7 @@ SGR_WHITE, SGR_BLUE = 7, 4
 
 
 class Pane:
-    def __init__(self, binary, width, height, env=None):
+    def __init__(self, binary, width, height, env=None, shell=False):
         self.tmp = tempfile.TemporaryDirectory()
         # A server of its own, its socket in the temporary folder: nothing of
         # the operator's tmux is touched and nothing is left behind.
@@ -49,12 +49,21 @@ class Pane:
         # exit status when the pane's end of file comes first.
         self.ended_file = os.path.join(self.tmp.name, "ended")
         pid_file = os.path.join(self.tmp.name, "pid")
-        command = "exec env -u NO_COLOR %s %s %s --parent %s %s %s" % (
-            " ".join(shlex.quote("%s=%s" % kv) for kv in settings.items()),
-            shlex.quote(sys.executable), shlex.quote(os.path.abspath(__file__)),
-            shlex.quote(pid_file), shlex.quote(self.ended_file), shlex.quote(binary))
+        assignments = " ".join(shlex.quote("%s=%s" % kv) for kv in settings.items())
+        if shell:
+            # An interactive shell with job control instead, its history in
+            # the temporary folder; the caller starts the program from it.
+            command = "exec env -u NO_COLOR %s HISTFILE=%s PS1='$ ' bash --norc --noprofile -i" % (
+                assignments, shlex.quote(os.path.join(self.tmp.name, "history")))
+        else:
+            command = "exec env -u NO_COLOR %s %s %s --parent %s %s %s" % (
+                assignments, shlex.quote(sys.executable), shlex.quote(os.path.abspath(__file__)),
+                shlex.quote(pid_file), shlex.quote(self.ended_file), shlex.quote(binary))
         self.tmux("start-server", ";", "set", "-g", "remain-on-exit", "on", ";",
                   "new-session", "-d", "-s", "s", "-x", str(width), "-y", str(height), command)
+        if shell:
+            self.wait("the shell's prompt", lambda: self.rows()[0] == "$")
+            return
         self.wait("the program to start", lambda: os.path.exists(pid_file))
         self.pid = int(open(pid_file).read())
 
@@ -582,11 +591,49 @@ def check_spooler_messages_after_the_screen(binary, sessions):
         pane.close()
 
 
+def check_ctrl_z_suspends_and_fg_resumes(binary, sessions):
+    """Ctrl-Z while an answer is typed stops the program as a job of the
+    shell: the shell gets its terminal back in its own modes, and fg brings
+    the screen back with the answer being typed, Ctrl-C still the stop key."""
+    pane = Pane(binary, 80, 25, shell=True)
+    try:
+        settings = os.path.join(pane.tmp.name, "stty")
+        pane.text("stty -a >%s.before; %s" % (settings, shlex.quote(binary)))
+        pane.keys("Enter")
+        pane.wait_row(FIRST_PROMPT_ROW, "?")
+        pane.text("E")
+        pane.wait_row(FIRST_PROMPT_ROW, "? E")
+        pane.keys("C-z")
+        pane.wait("the shell's notice of the stopped job",
+                  lambda: any("Stopped" in row for row in pane.rows()))
+        pane.text("stty -a >%s.stopped; fg" % settings)
+        pane.keys("Enter")
+        pane.wait_row(4, PRINTER_QUESTION)
+        pane.wait_row(FIRST_PROMPT_ROW, "? E")
+        before, stopped = (open(settings + suffix).read() for suffix in (".before", ".stopped"))
+        expect(before == stopped, "terminal modes while stopped:\n%s\nbefore:\n%s" % (stopped, before))
+        pane.text("X")
+        pane.keys("BSpace", "Enter")
+        pane.wait_row(8, "OUTPUT ON SCREEN OR PRINTER (S OR P)")
+        pane.keys("C-c")
+        pane.wait("*Break* and the shell's prompt below it",
+                  lambda: "*Break*\n$\n" in "\n".join(pane.rows()))
+        pane.text("stty -a >%s.after" % settings)
+        pane.keys("Enter")
+        pane.wait("the modes after the end", lambda: os.path.exists(settings + ".after")
+                  and os.path.getsize(settings + ".after") > 0)
+        time.sleep(0.2)
+        expect(open(settings + ".after").read() == before, "terminal modes after the end differ")
+    finally:
+        pane.close()
+
+
 CHECKS = [check_keys_colours_and_break, check_sessions_like_line_mode, check_change_menu_cells,
           check_characters_beyond_the_pc_set_refused, check_dumb_terminal_echoes_answers_once,
           check_review_of_a_long_report,
           check_small_terminal, check_no_color_and_sigint, check_terminate_signals,
-          check_signals_while_printing, check_spooler_messages_after_the_screen]
+          check_signals_while_printing, check_spooler_messages_after_the_screen,
+          check_ctrl_z_suspends_and_fg_resumes]
 
 
 def run_as_parent(pid_file, ended_file, binary):
