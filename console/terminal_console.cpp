@@ -318,6 +318,15 @@ std::unique_ptr<Console> make_terminal_console(const TerminalOptions& options) {
   // terminal's description does not name them.
   if (key_defined("\033[1;2A") == 0) define_key("\033[1;2A", KEY_SR);
   if (key_defined("\033[1;2B") == 0) define_key("\033[1;2B", KEY_SF);
+  // Home, End and Delete in the other forms terminals send (a multiplexer
+  // under another terminal's name, a console, xterm outside its keypad
+  // mode): an unknown sequence would be an Escape, which clears the line,
+  // and the rest of it typed.
+  for (const char* home : {"\033[1~", "\033[7~", "\033[H", "\033OH"})
+    if (key_defined(home) == 0) define_key(home, KEY_HOME);
+  for (const char* end : {"\033[4~", "\033[8~", "\033[F", "\033OF"})
+    if (key_defined(end) == 0) define_key(end, KEY_END);
+  if (key_defined("\033[3~") == 0) define_key("\033[3~", KEY_DC);
   wtimeout(stdscr, kKeyWaitMs);
   const bool colour = !options.no_colour && has_colors();
   if (colour) start_color();

@@ -591,6 +591,26 @@ def check_spooler_messages_after_the_screen(binary, sessions):
         pane.close()
 
 
+def check_home_and_end_under_another_terminals_name(binary, sessions):
+    """Under tmux with TERM naming xterm, Home and End arrive in the
+    multiplexer's own forms, which xterm's description lacks: they still
+    move the cursor, never clear the line as an Escape would."""
+    pane = start_dialog(binary, env={"TERM": "xterm-256color"})
+    try:
+        pane.text("AUTO")
+        pane.keys("Left", "Left", "Home")
+        pane.text("Q")
+        pane.keys("End")
+        pane.text("Z")
+        pane.keys("Home", "DC")
+        pane.wait_row(FIRST_PROMPT_ROW, "? AUTOZ")
+        expect(pane.cursor() == (FIRST_PROMPT_ROW, 3), "cursor at %r" % (pane.cursor(),))
+        pane.keys("C-c")
+        pane.wait_end()
+    finally:
+        pane.close()
+
+
 def check_ctrl_z_suspends_and_fg_resumes(binary, sessions):
     """Ctrl-Z while an answer is typed stops the program as a job of the
     shell: the shell gets its terminal back in its own modes, and fg brings
@@ -633,7 +653,7 @@ CHECKS = [check_keys_colours_and_break, check_sessions_like_line_mode, check_cha
           check_review_of_a_long_report,
           check_small_terminal, check_no_color_and_sigint, check_terminate_signals,
           check_signals_while_printing, check_spooler_messages_after_the_screen,
-          check_ctrl_z_suspends_and_fg_resumes]
+          check_home_and_end_under_another_terminals_name, check_ctrl_z_suspends_and_fg_resumes]
 
 
 def run_as_parent(pid_file, ended_file, binary):
