@@ -21,7 +21,7 @@ namespace amortize {
 /// it; main shows "*Break*" and exits with status 0.
 struct StopRequest {};
 
-/// Thrown by the console when SIGTERM or SIGHUP arrived: main restores the
+/// Thrown by the console when SIGTERM, SIGHUP or SIGQUIT arrived: main restores the
 /// terminal and ends the program by the same signal.
 struct TerminateRequest {
   int signal_number;

@@ -236,6 +236,7 @@ class LineConsole : public Console {
       sigaddset(&blocked, SIGINT);
       sigaddset(&blocked, SIGTERM);
       sigaddset(&blocked, SIGHUP);
+      sigaddset(&blocked, SIGQUIT);
       sigprocmask(SIG_BLOCK, &blocked, &previous);
       if (stop_requested() || terminate_signal() != 0) {
         sigprocmask(SIG_SETMASK, &previous, nullptr);

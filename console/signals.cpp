@@ -28,6 +28,10 @@ void install_signal_handlers() {
   catch_signal(SIGINT, on_interrupt);
   catch_signal(SIGTERM, on_terminate);
   catch_signal(SIGHUP, on_terminate);
+  // Ctrl-\ while the terminal is not read (a report, a wait for the
+  // printer) would otherwise kill the program with the screen left as
+  // curses had it.
+  catch_signal(SIGQUIT, on_terminate);
   // A printer spooler or a reader of the transcript that went away shows as
   // a failed write (EPIPE), never as a killed program.
   catch_signal(SIGPIPE, SIG_IGN);

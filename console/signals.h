@@ -1,5 +1,5 @@
-// The program's signal handlers: SIGINT is the stop request; SIGTERM and
-// SIGHUP end the program by the same signal after the transcript and the
+// The program's signal handlers: SIGINT is the stop request; SIGTERM,
+// SIGHUP and SIGQUIT end the program by the same signal after the transcript and the
 // printer bytes were handed over and the terminal restored. The handlers
 // only record the signal; the console acts on it at its next check, and
 // every wait of the program (a read, a printer write, a spooler's exit)
@@ -9,14 +9,14 @@
 
 namespace amortize {
 
-/// Installs the handlers of SIGINT, SIGTERM and SIGHUP (without SA_RESTART,
+/// Installs the handlers of SIGINT, SIGTERM, SIGHUP and SIGQUIT (without SA_RESTART,
 /// so a blocked read or write returns) and ignores SIGPIPE.
 void install_signal_handlers();
 
 /// True once SIGINT arrived (and until cleared).
 bool stop_requested();
 void clear_stop_request();
-/// The SIGTERM/SIGHUP number that arrived, or 0.
+/// The SIGTERM/SIGHUP/SIGQUIT number that arrived, or 0.
 int terminate_signal();
 
 }  // namespace amortize

@@ -27,7 +27,7 @@ TerminalColour terminal_colour(int pc_index, int terminal_colours);
 /// Starts ncurses on the terminal of standard input and output; null when it
 /// cannot start there (the caller then uses line mode). The caller has
 /// checked that both are terminals and TERM is usable, and has installed the
-/// signal handlers first (ncurses then leaves SIGINT, SIGTERM, SIGHUP alone).
+/// signal handlers first (ncurses then leaves SIGINT, SIGTERM, SIGHUP, SIGQUIT alone).
 ///
 /// The screen is drawn from the model before every read and at most every
 /// 50 ms during output. Keys are read in raw mode while a line is typed

@@ -2,9 +2,9 @@
 """Signals to the real binary in line mode while it prints a 35-year report.
 
 For a printer that takes nothing for a while (a stalled spooler) and one
-that takes the bytes slowly, and for each of SIGINT, SIGTERM and SIGHUP sent
-in the middle of the report: the program ends within a second; SIGINT with
-"*Break*" and status 0, SIGTERM and SIGHUP by the same signal; the
+that takes the bytes slowly, and for each of SIGINT, SIGTERM, SIGHUP and
+SIGQUIT sent in the middle of the report: the program ends within a second;
+SIGINT with "*Break*" and status 0, the others by the same signal; the
 transcript is what a good run wrote up to there, the last answer included;
 the bytes printed are the start of a good run's; and the spooler, no longer
 fed, reaches the end of its input and ends.
@@ -14,6 +14,7 @@ Usage: signal_sessions.py BINARY
 import concurrent.futures
 import os
 import pathlib
+import resource
 import shlex
 import signal
 import subprocess
@@ -52,6 +53,12 @@ def wait_for(predicate, seconds):
     return False
 
 
+def no_core_file():
+    """In the child before the program starts: SIGQUIT ends it without a
+    core file left behind."""
+    resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+
+
 def check(binary, mode, sig, good_transcript, good_printed):
     problems = []
     with tempfile.TemporaryDirectory() as tmp:
@@ -62,7 +69,8 @@ def check(binary, mode, sig, good_transcript, good_printed):
         with open(os.path.join(tmp, "stdout"), "w+b") as stdout, \
                 open(os.path.join(tmp, "stderr"), "w+b") as stderr:
             program = subprocess.Popen([binary], stdin=subprocess.PIPE, stdout=stdout,
-                                       stderr=stderr, env=environment(spooler))
+                                       stderr=stderr, env=environment(spooler),
+                                       preexec_fn=no_core_file)
             # The printer is opened after the second answer; the rest follows
             # once the spooler's pipe is small.
             program.stdin.write(b"E\nP\n")
@@ -124,7 +132,7 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         good_transcript, good_printed = good_run(binary, tmp)
     cases = [(mode, sig) for mode in ("stall", "slow")
-             for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)]
+             for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT)]
     failed = 0
     with concurrent.futures.ThreadPoolExecutor(len(cases)) as pool:
         results = pool.map(lambda c: check(binary, c[0], c[1], good_transcript, good_printed), cases)

@@ -419,7 +419,7 @@ def check_no_color_and_sigint(binary, sessions):
 
 
 def check_terminate_signals(binary, sessions):
-    for sig in (signal.SIGTERM, signal.SIGHUP):
+    for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT):
         pane = start_dialog(binary)
         try:
             os.kill(pane.pid, sig)
@@ -661,7 +661,9 @@ def run_as_parent(pid_file, ended_file, binary):
     ended. Ctrl-C reaches the whole foreground group, so this parent ignores
     it; the program gets the default dispositions back."""
     signal.signal(signal.SIGINT, signal.SIG_IGN)
-    restore = lambda: signal.signal(signal.SIGINT, signal.SIG_DFL)
+    def restore():
+        signal.signal(signal.SIGINT, signal.SIG_DFL)
+        signal_sessions.no_core_file()
     child = subprocess.Popen([binary], preexec_fn=restore)
     with open(pid_file + ".tmp", "w") as f:
         f.write(str(child.pid))
