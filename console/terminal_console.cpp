@@ -305,6 +305,9 @@ TerminalColour terminal_colour(int pc_index, int terminal_colours) {
 
 std::unique_ptr<Console> make_terminal_console(const TerminalOptions& options) {
   use_terminal_locale();
+  // The size is the terminal's own: LINES and COLUMNS of the environment,
+  // which may be stale or set for another window, are replaced by it.
+  use_tioctl(TRUE);
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) return nullptr;
   set_term(screen);

@@ -611,6 +611,21 @@ def check_home_and_end_under_another_terminals_name(binary, sessions):
         pane.close()
 
 
+def check_size_from_the_terminal_not_the_environment(binary, sessions):
+    """LINES and COLUMNS left in the environment (stale, or exported from
+    another window) neither shrink nor grow the screen: the dialog is drawn
+    on the terminal as it is."""
+    for lines, columns in (("10", "40"), ("50", "200")):
+        pane = start_dialog(binary, env={"LINES": lines, "COLUMNS": columns})
+        try:
+            expect(pane.rows()[1] == BANNER, "LINES=%s COLUMNS=%s: the screen shows:\n%s"
+                   % (lines, columns, "\n".join(pane.rows())))
+            pane.keys("C-c")
+            pane.wait_end()
+        finally:
+            pane.close()
+
+
 def check_ctrl_z_suspends_and_fg_resumes(binary, sessions):
     """Ctrl-Z while an answer is typed stops the program as a job of the
     shell: the shell gets its terminal back in its own modes, and fg brings
@@ -653,7 +668,8 @@ CHECKS = [check_keys_colours_and_break, check_sessions_like_line_mode, check_cha
           check_review_of_a_long_report,
           check_small_terminal, check_no_color_and_sigint, check_terminate_signals,
           check_signals_while_printing, check_spooler_messages_after_the_screen,
-          check_home_and_end_under_another_terminals_name, check_ctrl_z_suspends_and_fg_resumes]
+          check_home_and_end_under_another_terminals_name, check_ctrl_z_suspends_and_fg_resumes,
+          check_size_from_the_terminal_not_the_environment]
 
 
 def run_as_parent(pid_file, ended_file, binary):
