@@ -7,6 +7,7 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <signal.h>
+#include <stdlib.h>
 
 #include <array>
 #include <chrono>
@@ -305,9 +306,11 @@ TerminalColour terminal_colour(int pc_index, int terminal_colours) {
 
 std::unique_ptr<Console> make_terminal_console(const TerminalOptions& options) {
   use_terminal_locale();
-  // The size is the terminal's own: LINES and COLUMNS of the environment,
-  // which may be stale or set for another window, are replaced by it.
-  use_tioctl(TRUE);
+  // The size is the terminal's own, at the start and after each resize:
+  // curses would take LINES and COLUMNS of the environment instead, which
+  // may be stale or set for another window.
+  unsetenv("LINES");
+  unsetenv("COLUMNS");
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) return nullptr;
   set_term(screen);

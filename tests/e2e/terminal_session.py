@@ -614,12 +614,16 @@ def check_home_and_end_under_another_terminals_name(binary, sessions):
 def check_size_from_the_terminal_not_the_environment(binary, sessions):
     """LINES and COLUMNS left in the environment (stale, or exported from
     another window) neither shrink nor grow the screen: the dialog is drawn
-    on the terminal as it is."""
+    on the terminal as it is, and a resize is noticed as usual."""
     for lines, columns in (("10", "40"), ("50", "200")):
         pane = start_dialog(binary, env={"LINES": lines, "COLUMNS": columns})
         try:
             expect(pane.rows()[1] == BANNER, "LINES=%s COLUMNS=%s: the screen shows:\n%s"
                    % (lines, columns, "\n".join(pane.rows())))
+            pane.tmux("resize-window", "-t", "s", "-x", "79", "-y", "30")
+            pane.wait_row(1, TOO_SMALL)
+            pane.tmux("resize-window", "-t", "s", "-x", "80", "-y", "25")
+            pane.wait_row(2, BANNER)
             pane.keys("C-c")
             pane.wait_end()
         finally:
