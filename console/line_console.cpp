@@ -76,6 +76,8 @@ constexpr std::size_t kFlushThreshold = 64 * 1024;
 // four bytes a character: the bytes of one character more are kept while
 // the line is read, so that a CR right after the 255 can still be recognised.
 constexpr std::size_t kKeptBytes = 4 * (Console::kMaxLine + 1);
+// U+FEFF in UTF-8, the signature some editors write at the start of a file.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Both descriptors on one terminal device (a dumb terminal): it echoes what
 // is typed itself.
@@ -220,6 +222,12 @@ class LineConsole : public Console {
       }
     }
     if (!line_.empty() && line_.back() == '\r' && !over_long) line_.pop_back();
+    // A byte order mark that an editor put at the start of the file is no
+    // part of the first answer.
+    if (at_input_start_) {
+      at_input_start_ = false;
+      if (line_.starts_with(kByteOrderMark)) line_.erase(0, kByteOrderMark.size());
+    }
     std::string line = utf8_to_code_page_437(line_);
     if (line.size() > static_cast<std::size_t>(kMaxLine)) line.resize(kMaxLine);
     return line;
@@ -278,6 +286,7 @@ class LineConsole : public Console {
   std::size_t in_pos_ = 0;
   std::size_t in_len_ = 0;
   std::string line_;
+  bool at_input_start_ = true;
 };
 
 }  // namespace

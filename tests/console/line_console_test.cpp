@@ -243,6 +243,17 @@ TEST_F(LineConsoleTest, OutputIsWrittenBeforeEachRead) {
   EXPECT_EQ(written(), "SMITH\n");
 }
 
+// An answer file saved with a UTF-8 byte order mark: the mark at the very
+// start of the input belongs to no answer; anywhere later it is a character
+// the PC set lacks.
+TEST_F(LineConsoleTest, ByteOrderMarkAtTheStartOfTheInputIsDropped) {
+  type("\xEF\xBB\xBF" "E\r\n\xEF\xBB\xBF" "S\n");
+  EXPECT_EQ(ask_text(*console_), "E");
+  EXPECT_EQ(ask_text(*console_), "?S");
+  console_->flush();
+  EXPECT_EQ(written(), "? E\n? ?S\n");
+}
+
 TEST_F(LineConsoleTest, LastLineWithoutLineFeedCountsThenInputEnds) {
   type("LAST");
   end_input();
