@@ -61,11 +61,16 @@ class Pane:
                 shlex.quote(pid_file), shlex.quote(self.ended_file), shlex.quote(binary))
         self.tmux("start-server", ";", "set", "-g", "remain-on-exit", "on", ";",
                   "new-session", "-d", "-s", "s", "-x", str(width), "-y", str(height), command)
-        if shell:
-            self.wait("the shell's prompt", lambda: self.rows()[0] == "$")
-            return
-        self.wait("the program to start", lambda: os.path.exists(pid_file))
-        self.pid = int(open(pid_file).read())
+        try:
+            if shell:
+                self.wait("the shell's prompt", lambda: self.rows()[0] == "$")
+                return
+            self.wait("the program to start", lambda: os.path.exists(pid_file))
+            self.pid = int(open(pid_file).read())
+        except BaseException:
+            # A failed start leaves no server and no program behind.
+            self.close()
+            raise
 
     def tmux(self, *args):
         env = dict(os.environ)
@@ -202,7 +207,11 @@ def expect_rows(pane, first, wanted, rows=None):
 
 def start_dialog(binary, width=100, height=30, env=None):
     pane = Pane(binary, width, height, env)
-    pane.wait_row(FIRST_PROMPT_ROW, "?")
+    try:
+        pane.wait_row(FIRST_PROMPT_ROW, "?")
+    except BaseException:
+        pane.close()
+        raise
     return pane
 
 
