@@ -55,6 +55,14 @@ class Transcript {
 /// descriptors are the same terminal, the terminal's own echo of a typed
 /// line and its Enter stands in for the echo and the line end of the
 /// transcript.
+///
+/// shut_down() (also run by the destructor) writes out what is still held
+/// and drops a failure of that write ("output failed", or a terminate
+/// request arriving meanwhile): it runs after the run cycle has ended, where
+/// no error trap is left to take it. Every ending of the cycle flushes the
+/// transcript itself, where a failure is still reported; what is left for
+/// shut_down is the rest after a terminate request or after an error the
+/// trap could not show.
 std::unique_ptr<Console> make_line_console(int input_fd, int output_fd);
 
 }  // namespace amortize

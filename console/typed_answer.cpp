@@ -4,13 +4,14 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/run_time_error.h"
+
 namespace amortize {
 
 namespace {
 
 constexpr std::string_view kQuestionMark = "? ";
 constexpr std::string_view kRedoFromStart = "Redo from start";
-constexpr std::string_view kOverflow = "Overflow";
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -142,7 +143,7 @@ std::vector<AnswerValue> typed_answer(Console& console, std::string_view prompt,
     ParsedAnswer answer = parse_answer(line, kinds);
     if (answer.outcome == ParsedAnswer::Outcome::kAccepted) return std::move(answer.values);
     console.end_line();
-    if (answer.outcome == ParsedAnswer::Outcome::kOverflow) console.write_line(kOverflow);
+    if (answer.outcome == ParsedAnswer::Outcome::kOverflow) console.write_line(error_text::kOverflow);
     console.write_line(kRedoFromStart);
   }
 }

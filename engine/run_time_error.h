@@ -1,7 +1,11 @@
-// The one error type of the program. Every run-time error (a table index out
-// of range, an arithmetic fault, a printer fault, a console fault, a program
-// error in a picture template) is raised as a RunTimeError carrying its text;
-// only the error trap of the run cycle catches it.
+// The one error type of the program and the texts of every run-time error.
+// Every run-time error (a table index out of range, an arithmetic fault, a
+// printer fault, a console fault, a program error in a picture template or
+// the report channel) is raised as a RunTimeError carrying one of the texts
+// below; only the error trap of the run cycle catches it. Two places on the
+// way out, after the trap, drop one because nothing is left to report it:
+// the line console's shut_down and the printer port's offer (their headers
+// say why).
 #ifndef AMORTIZE_ENGINE_RUN_TIME_ERROR_H_
 #define AMORTIZE_ENGINE_RUN_TIME_ERROR_H_
 
@@ -17,18 +21,33 @@ class RunTimeError : public std::runtime_error {
   std::string text() const { return what(); }
 };
 
-/// The texts of the run-time errors.
+/// The texts of the run-time errors, all of them.
 namespace error_text {
+// The figures: a table index, a value beyond its field or its range.
 inline constexpr const char* kSubscriptOutOfRange = "Subscript out of range";
+/// Also the console's own line before "Redo from start" when a typed number
+/// is beyond its field (a refusal, not an error).
 inline constexpr const char* kOverflow = "Overflow";
 inline constexpr const char* kDivisionByZero = "Division by zero";
 inline constexpr const char* kIllegalFunctionCall = "Illegal function call";
+/// A picture template: a number meeting a string field, or a string meeting
+/// a numeric field.
+inline constexpr const char* kTypeMismatch = "Type mismatch";
+// The printer (printer_error_text gives the one of a system error).
 inline constexpr const char* kDeviceTimeout = "Device timeout";
 inline constexpr const char* kDeviceFault = "Device fault";
 inline constexpr const char* kOutOfPaper = "Out of paper";
 inline constexpr const char* kDeviceIoError = "Device I/O error";
+// The console: no answer can come, or the transcript cannot be written
+// (output_failed_text adds the system's reason).
 inline constexpr const char* kInputEnded = "input ended";
 inline constexpr const char* kOutputFailed = "output failed";
+// Program errors of the report channel: a write to a closed channel, an
+// open of an open one, a device other than "SCRN:" and "LPT1:" (followed by
+// the device's text).
+inline constexpr const char* kChannelNotOpen = "report channel is not open";
+inline constexpr const char* kChannelAlreadyOpen = "report channel is already open";
+inline constexpr const char* kUnknownDevice = "report channel: unknown device";
 }  // namespace error_text
 
 /// Raises the run-time error with this text.

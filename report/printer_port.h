@@ -25,7 +25,10 @@ class PrinterPort {
   virtual void write(std::string_view bytes) = 0;
   /// Offers the bytes without waiting, for the way out after a stop or
   /// terminate request: what the target takes at once is handed over, the
-  /// rest is dropped. Raises nothing. The default writes and drops a fault.
+  /// rest is dropped. Raises nothing and drops a fault (the default writes):
+  /// that way out ends with "*Break*" or by the signal without the error
+  /// trap, so there is nothing left to report the fault to, and the program
+  /// must still end at once.
   virtual void offer(std::string_view bytes);
   /// Closes the target; nothing is written. A spooler is waited for, with
   /// the deadline of a write ("Device timeout"); its non-zero exit status,

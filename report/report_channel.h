@@ -18,15 +18,6 @@
 
 namespace amortize {
 
-/// Texts of the program errors of the channel: a write to a closed channel,
-/// an open of an open one, a device other than "SCRN:" and "LPT1:". They end
-/// the program through the error trap like any run-time error.
-namespace error_text {
-inline constexpr const char* kChannelNotOpen = "report channel is not open";
-inline constexpr const char* kChannelAlreadyOpen = "report channel is already open";
-inline constexpr const char* kUnknownDevice = "report channel: unknown device";
-}  // namespace error_text
-
 class ReportChannel : public OutputStream {
  public:
   /// The channel starts closed. `loan` supplies output_device at each open

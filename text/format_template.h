@@ -22,11 +22,6 @@
 
 namespace amortize {
 
-namespace error_text {
-/// A number meeting a string field, or a string meeting a numeric field.
-inline constexpr const char* kTypeMismatch = "Type mismatch";
-}  // namespace error_text
-
 /// Writes one output statement through one template. Raises a run-time error
 /// (program error) for a template with no field ("Illegal function call"), a
 /// number meeting a string field or a string meeting a numeric field ("Type
