@@ -6,8 +6,10 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 
 #include <array>
 #include <chrono>
@@ -21,6 +23,7 @@
 
 #include "console/line_editor.h"
 #include "console/screen_view.h"
+#include "engine/run_time_error.h"
 #include "text/code_page_437.h"
 
 namespace amortize {
@@ -183,7 +186,12 @@ class TerminalConsole : public Console {
       draw();
       wint_t ch = 0;
       const int kind = wget_wch(stdscr, &ch);
-      if (kind == ERR) continue;  // the wait timed out or a signal arrived
+      if (kind == ERR) {
+        // The wait timed out or a signal arrived, or the terminal is gone:
+        // then every read ends at once and no key will ever come.
+        if (terminal_input_ended(fileno(stdin))) raise_run_time_error(error_text::kInputEnded);
+        continue;
+      }
       const ViewKey view_key = view_key_of(kind, ch);
       if (view_key == ViewKey::kResize) {
         border_painted_ = false;
@@ -302,6 +310,16 @@ TerminalColour terminal_colour(int pc_index, int terminal_colours) {
   if (!bright) return {base, false};
   if (terminal_colours >= 16) return {static_cast<short>(base + 8), false};
   return {base, true};
+}
+
+bool terminal_input_ended(int fd) {
+  pollfd source{fd, POLLIN, 0};
+  if (::poll(&source, 1, 0) < 0) return false;  // a signal: the caller looks again
+  if ((source.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return true;
+  if ((source.revents & POLLIN) == 0) return false;
+  // Readable with nothing to read: end of file.
+  int waiting = 0;
+  return ::ioctl(fd, FIONREAD, &waiting) != 0 || waiting == 0;
 }
 
 std::unique_ptr<Console> make_terminal_console(const TerminalOptions& options) {

@@ -24,6 +24,12 @@ struct TerminalColour {
 };
 TerminalColour terminal_colour(int pc_index, int terminal_colours);
 
+/// True when the terminal on `fd` can give no key any more: it hung up (its
+/// window closed, its connection dropped), whether or not SIGHUP reached the
+/// program, or it reads end of file. False while it is merely quiet or has
+/// keys waiting. Does not wait. The key wait takes this as the end of input.
+bool terminal_input_ended(int fd);
+
 /// Starts ncurses on the terminal of standard input and output; null when it
 /// cannot start there (the caller then uses line mode). The caller has
 /// checked that both are terminals and TERM is usable, and has installed the
@@ -33,9 +39,11 @@ TerminalColour terminal_colour(int pc_index, int terminal_colours);
 /// 50 ms during output. Keys are read in raw mode while a line is typed
 /// (Ctrl-C is then a key), in cbreak mode with signals otherwise (Ctrl-C is
 /// SIGINT). A terminal smaller than 80 x 25 shows a short notice until it is
-/// resized. While a key is awaited, PageUp, PageDown, Shift+Up and
-/// Shift+Down move a view over the rows that left the screen (ScreenView);
-/// any other key returns to the live screen and then acts as usual.
+/// resized. A terminal that hangs up while a key is awaited is the end of
+/// input (RunTimeError "input ended"), never a wait for ever. While a key
+/// is awaited, PageUp, PageDown, Shift+Up and Shift+Down move a view over
+/// the rows that left the screen (ScreenView); any other key returns to the
+/// live screen and then acts as usual.
 /// shut_down() restores the terminal and writes the text window's
 /// rows, without colours, to the normal screen; the destructor calls it.
 std::unique_ptr<Console> make_terminal_console(const TerminalOptions& options);

@@ -36,7 +36,7 @@ SGR_WHITE, SGR_BLUE = 7, 4
 
 
 class Pane:
-    def __init__(self, binary, width, height, env=None, shell=False):
+    def __init__(self, binary, width, height, env=None, shell=False, hang_up_ignored=False):
         self.tmp = tempfile.TemporaryDirectory()
         # A server of its own, its socket in the temporary folder: nothing of
         # the operator's tmux is touched and nothing is left behind.
@@ -59,6 +59,11 @@ class Pane:
             command = "exec env -u NO_COLOR %s %s %s --parent %s %s %s" % (
                 assignments, shlex.quote(sys.executable), shlex.quote(os.path.abspath(__file__)),
                 shlex.quote(pid_file), shlex.quote(self.ended_file), shlex.quote(binary))
+        if hang_up_ignored:
+            # The pane's session leader (the parent) ignores SIGHUP and
+            # outlives the terminal, so the kernel's SIGHUP of a hang-up never
+            # reaches the program, as under sh -c 'trap "" HUP; amortize'.
+            command = "trap '' HUP; " + command
         self.tmux("start-server", ";", "set", "-g", "remain-on-exit", "on", ";",
                   "new-session", "-d", "-s", "s", "-x", str(width), "-y", str(height), command)
         try:
@@ -442,6 +447,34 @@ def check_terminate_signals(binary, sessions):
             pane.close()
 
 
+def check_hang_up_without_sighup(binary, sessions):
+    """The terminal goes away in the middle of an answer and no SIGHUP
+    reaches the program: the end of input ends it through the error trap
+    (status 1) at once, instead of reading end of file for ever."""
+    pane = Pane(binary, 100, 30, hang_up_ignored=True)
+    ended = False
+    try:
+        pane.wait_row(FIRST_PROMPT_ROW, "?")
+        pane.text("AU")
+        pane.wait_row(FIRST_PROMPT_ROW, "? AU")
+        # The server closes the terminal of every pane as it goes.
+        pane.tmux("kill-server")
+        deadline = time.monotonic() + 3.0
+        while time.monotonic() < deadline and not os.path.exists(pane.ended_file):
+            time.sleep(0.05)
+        ended = os.path.exists(pane.ended_file)
+        expect(ended, "still running 3 s after the terminal hung up")
+        ended_how = open(pane.ended_file).read()
+        expect(ended_how == "status 1", "ended with %s, not status 1" % ended_how)
+    finally:
+        if not ended:
+            try:
+                os.kill(pane.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        pane.close()
+
+
 def row_of(*texts):
     """A screen row from (column, text) pairs, columns counted from 1."""
     row = ""
@@ -682,7 +715,7 @@ CHECKS = [check_keys_colours_and_break, check_sessions_like_line_mode, check_cha
           check_small_terminal, check_no_color_and_sigint, check_terminate_signals,
           check_signals_while_printing, check_spooler_messages_after_the_screen,
           check_home_and_end_under_another_terminals_name, check_ctrl_z_suspends_and_fg_resumes,
-          check_size_from_the_terminal_not_the_environment]
+          check_size_from_the_terminal_not_the_environment, check_hang_up_without_sighup]
 
 
 def run_as_parent(pid_file, ended_file, binary):
