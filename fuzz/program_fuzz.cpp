@@ -135,6 +135,27 @@ bool answers_text(std::string_view line, std::string_view text) {
   return line.substr(0, line.find_last_not_of(' ') + 1) == text;
 }
 
+// The answer echoed after a prompt "? " at the start of a row, from `begin`
+// up to the line end of the reading at `end`. A long answer wraps: the line
+// end after each full row of 80 characters is no part of it; a line end
+// anywhere else means something other than the echo stands there (false).
+bool echoed_answer(const std::string& t, std::size_t begin, std::size_t end, std::string& answer) {
+  if (end >= t.size() || t[end] != '\n' || begin > end) return false;
+  answer.clear();
+  int column = 2;  // the prompt's
+  for (std::size_t i = begin; i < end; ++i) {
+    const unsigned char c = static_cast<unsigned char>(t[i]);
+    if (c == '\n') {
+      if (column != 80) return false;
+      column = 0;
+      continue;
+    }
+    if ((c & 0xC0) != 0x80) ++column;  // UTF-8: one column a character
+    answer.push_back(static_cast<char>(c));
+  }
+  return true;
+}
+
 // The transcript ends with the answer N to the closing question (after the
 // report, and maybe after answers it refused), then "PROGRAM ENDED".
 bool ends_by_answer_n(const std::string& t) {
@@ -144,11 +165,8 @@ bool ends_by_answer_n(const std::string& t) {
   const std::size_t line_end = t.size() - kProgramEnded.size() - 1;
   const std::size_t prompt = t.rfind(kAnswerPrompt, line_end);
   if (prompt == std::string::npos || t[line_end] != '\n') return false;
-  // A long answer is echoed over several rows: the line ends of the wrap
-  // are no part of it.
-  std::string line = t.substr(prompt + kAnswerPrompt.size(), line_end - prompt - kAnswerPrompt.size());
-  std::erase(line, '\n');
-  return answers_text(line, "N");
+  std::string line;
+  return echoed_answer(t, prompt + kAnswerPrompt.size(), line_end, line) && answers_text(line, "N");
 }
 
 // The transcript ends with a choice at the change menu's prompt, then
@@ -162,7 +180,8 @@ bool ends_by_menu_quit(const std::string& t) {
   for (std::size_t redo = t.find(kRedoPrompt, answer); redo != std::string::npos;
        redo = t.find(kRedoPrompt, answer))
     answer = redo + kRedoPrompt.size();
-  return t.find('\n', answer) == t.size() - kProgramEnded.size() - 1;
+  std::string line;
+  return echoed_answer(t, answer, t.size() - kProgramEnded.size() - 1, line);
 }
 
 bool answer_error(std::string_view reason) {
