@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "console/typed_answer.h"
+#include "engine/rate_change.h"
 #include "text/line_placement.h"
 
 namespace amortize {
@@ -31,23 +32,6 @@ void write_dated_question(Console& console, std::string_view question, float mon
 }
 
 }  // namespace
-
-float effective_month(float change_month, float change_year, float first_due_year) {
-  const float months = to_single((wide(change_year) - wide(first_due_year)) * kTwelveSingle +
-                                 wide(change_month) + kOneSingle);
-  if (wide(months) > kZeroSingle) return months;
-  return to_single(((kHundredSingle - wide(first_due_year)) + wide(change_year)) * kTwelveSingle +
-                   wide(change_month) + kOneSingle);
-}
-
-void refigure_effective_months(LoanRecord& loan) {
-  RateChangeTable& changes = loan.rate_changes;
-  const long double count = wide(loan.rate_change_count);
-  for (long double j = kOneSingle; j <= count; j += kOneSingle) {
-    changes.effective_month[j] =
-        effective_month(changes.change_month[j], changes.change_year[j], loan.first_due_year);
-  }
-}
 
 void run_rate_change_dialog(LoanRecord& loan, Console& console) {
   RateChangeTable& changes = loan.rate_changes;

@@ -22,7 +22,7 @@ namespace amortize {
 ///  - for each change j: change_month[j] and change_year[j] as typed on one
 ///    line, days_at_old_rate[j] (asked again without a message above 29;
 ///    29, 0, negative and fractional days are taken), new_rate_percent[j],
-///    and effective_month[j] (see effective_month below);
+///    and effective_month[j] (effective_month of engine/rate_change.h);
 ///  - payment_choice: the last answer to "another change?"; only "Y" asks
 ///    for another.
 /// Entries above rate_change_count keep older values. Raises
@@ -30,20 +30,6 @@ namespace amortize {
 /// are typed (the table holds 10), and what the console raises ("input
 /// ended").
 void run_rate_change_dialog(LoanRecord& loan, Console& console);
-
-/// The month index of the first payment at a changed rate, the month after
-/// the change month: (change_year - first_due_year) * 12 + change_month + 1;
-/// when that is 0 or less the change year lies in the next century:
-/// ((100 - first_due_year) + change_year) * 12 + change_month + 1. Evaluated
-/// in extended precision from the singles and stored as a single.
-float effective_month(float change_month, float change_year, float first_due_year);
-
-/// effective_month of changes 1 .. rate_change_count figured again from the
-/// current first_due_year. The heading turns a variable-rate loan's first
-/// payment month 13 into January of the next year after the dialog has
-/// figured the changes from the year before; figured again, each change keeps
-/// the month it was typed for.
-void refigure_effective_months(LoanRecord& loan);
 
 }  // namespace amortize
 

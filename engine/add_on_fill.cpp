@@ -6,7 +6,6 @@ void fill_add_on(LoanRecord& loan) {
   ScheduleTables& t = loan.tables;
   const long double first_month = wide(loan.first_due_month);
   const long double term = wide(loan.term_months);
-  const long double rate = wide(loan.monthly_rate);
   const long double principal = wide(loan.principal);
   const long double payment = wide(loan.monthly_payment);
   const long double before_first = first_month - kOneSingle;
@@ -19,17 +18,14 @@ void fill_add_on(LoanRecord& loan) {
        advance_month(loan)) {
     const long double k = wide(loan.current_month);
     if (!rule_of_78s) {
-      t.interest_for[k] =
-          to_double(round_to_cents(rate * (principal - wide(t.principal_repaid[k - kOneSingle]))));
+      charge_interest(loan, k);
       if (k == first_month) {
         loan.first_month_interest =
             to_double(wide(loan.first_period_extra_interest) + wide(t.interest_for[k]));
         t.interest_for[k] = loan.first_month_interest;
       }
       loan.current_payment = loan.monthly_payment;
-      t.principal_for[k] = to_double(wide(loan.current_payment) - wide(t.interest_for[k]));
-      t.principal_repaid[k] =
-          to_double(wide(t.principal_repaid[k - kOneSingle]) + wide(t.principal_for[k]));
+      take_payment(loan, k, loan.current_payment);
     }
     loan.sum_of_digits = to_single(wide(loan.sum_of_digits) + (k - before_first));
   }
@@ -46,9 +42,8 @@ void fill_add_on(LoanRecord& loan) {
       // this order decides the last bits, and so now and then a cent.
       t.interest_for[k] = to_double(
           round_to_cents(divide(term - (k - first_month), sum_of_digits) * finance_charge));
-      t.principal_for[k] = to_double(payment - wide(t.interest_for[k]));
-      t.principal_repaid[k] = to_double(
-          round_to_cents(wide(t.principal_repaid[k - kOneSingle]) + wide(t.principal_for[k])));
+      // The only fill that brings the running total to cents.
+      take_payment(loan, k, loan.monthly_payment, RunningTotal::kInCents);
     }
   }
 

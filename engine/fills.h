@@ -1,5 +1,6 @@
 // Engine-private steps of the figuring, called in turn by figure_loan: the
-// table fills of each payment path and the entry of a single-payment loan.
+// table fills of each payment path and the entry of a single-payment loan,
+// with the arithmetic of one month that the fills and the rate changes share.
 // Each reads the fields compute_payment settled and writes the month columns
 // of ScheduleTables; none produces output.
 //
@@ -23,6 +24,37 @@ inline float last_month_of_term(const LoanRecord& loan) {
 /// current_month, as the report reads it.
 inline void advance_month(LoanRecord& loan) {
   loan.current_month = to_single(wide(loan.current_month) + kOneSingle);
+}
+
+/// The balance before month k, principal - principal_repaid[k - 1], unrounded.
+inline long double balance_before(const LoanRecord& loan, long double k) {
+  return wide(loan.principal) - wide(loan.tables.principal_repaid[k - kOneSingle]);
+}
+
+/// A month's interest, the one spelling of it for every fill and the rate
+/// changes: interest_for[k] = round_to_cents(monthly_rate * the balance
+/// before k), at the monthly_rate in force.
+inline void charge_interest(LoanRecord& loan, long double k) {
+  loan.tables.interest_for[k] =
+      to_double(round_to_cents(wide(loan.monthly_rate) * balance_before(loan, k)));
+}
+
+/// How take_payment stores the running total principal_repaid.
+enum class RunningTotal {
+  kAsSummed,  ///< the plain sum (level fill, simple interest, rate changes)
+  kInCents,   ///< brought to cents every month (the rule of 78s alone)
+};
+
+/// A month's repayment, the one spelling of it: principal_for[k] = payment -
+/// interest_for[k], then principal_repaid[k] = principal_repaid[k - 1] +
+/// principal_for[k], as `total` says.
+inline void take_payment(LoanRecord& loan, long double k, double payment,
+                         RunningTotal total = RunningTotal::kAsSummed) {
+  ScheduleTables& t = loan.tables;
+  t.principal_for[k] = to_double(wide(payment) - wide(t.interest_for[k]));
+  const long double repaid = wide(t.principal_repaid[k - kOneSingle]) + wide(t.principal_for[k]);
+  t.principal_repaid[k] =
+      to_double(total == RunningTotal::kInCents ? round_to_cents(repaid) : repaid);
 }
 
 /// The level (simple-interest) fill: last_month_index, then for every month k

@@ -5,16 +5,13 @@ namespace amortize {
 void fill_level(LoanRecord& loan) {
   ScheduleTables& t = loan.tables;
   const long double first_month = wide(loan.first_due_month);
-  const long double rate = wide(loan.monthly_rate);
-  const long double principal = wide(loan.principal);
   loan.last_month_index = last_month_of_term(loan);
   const long double last = wide(loan.last_month_index);
   for (loan.current_month = loan.first_due_month; wide(loan.current_month) <= last;
        advance_month(loan)) {
     const long double k = wide(loan.current_month);
     t.principal_repaid[first_month - kOneSingle] = 0;
-    t.interest_for[k] =
-        to_double(round_to_cents(rate * (principal - wide(t.principal_repaid[k - kOneSingle]))));
+    charge_interest(loan, k);
     loan.first_payment =
         to_double(wide(loan.first_period_extra_interest) + wide(loan.monthly_payment));
     if (k == first_month) {
@@ -25,9 +22,7 @@ void fill_level(LoanRecord& loan) {
     } else {
       loan.current_payment = loan.monthly_payment;
     }
-    t.principal_for[k] = to_double(wide(loan.current_payment) - wide(t.interest_for[k]));
-    t.principal_repaid[k] =
-        to_double(wide(t.principal_repaid[k - kOneSingle]) + wide(t.principal_for[k]));
+    take_payment(loan, k, loan.current_payment);
   }
 }
 

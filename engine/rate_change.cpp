@@ -10,26 +10,6 @@ namespace {
 // 30 that the days are taken from is a single, the divisor 30 a double.
 constexpr long double kThirtySingle = wide(30.0f);
 
-long double balance_before(const LoanRecord& loan, long double k) {
-  return wide(loan.principal) - wide(loan.tables.principal_repaid[k - kOneSingle]);
-}
-
-// Month k at the monthly rate in force: interest in cents on the balance
-// before it.
-void charge_interest(LoanRecord& loan, long double k) {
-  ScheduleTables& t = loan.tables;
-  t.interest_for[k] =
-      to_double(round_to_cents(wide(loan.monthly_rate) * balance_before(loan, k)));
-}
-
-// The regular payment of month k: its principal and the running total.
-void take_payment(LoanRecord& loan, long double k) {
-  ScheduleTables& t = loan.tables;
-  t.principal_for[k] = to_double(wide(loan.monthly_payment) - wide(t.interest_for[k]));
-  t.principal_repaid[k] =
-      to_double(wide(t.principal_repaid[k - kOneSingle]) + wide(t.principal_for[k]));
-}
-
 // The term grows a year at a time from the agreed last month on, while the
 // balance before the current last month still covers a payment; it ends at
 // the payoff month or when a pass reaches its last month with less owing.
@@ -43,7 +23,7 @@ void extend_term(LoanRecord& loan, long double agreed_last) {
          advance_month(loan)) {
       const long double k = wide(loan.current_month);
       charge_interest(loan, k);
-      take_payment(loan, k);
+      take_payment(loan, k, loan.monthly_payment);
       if (k == last && balance_before(loan, k) >= payment) {
         loan.term_years = to_single(wide(loan.term_years) + kOneSingle);
         another_year = true;
@@ -82,7 +62,7 @@ void apply_change(LoanRecord& loan, long double j) {
       t.interest_for[k] = to_double((kThirtySingle - d) * wide(t.interest_for[k]) /
                                         kThirtyDouble + adjustment);
     }
-    take_payment(loan, k);
+    take_payment(loan, k, loan.monthly_payment);
     // Strictly above the payment here; the extension itself goes on while
     // the balance is at least the payment.
     if (k == agreed_last && balance_before(loan, k) > payment) {
@@ -98,6 +78,23 @@ void apply_change(LoanRecord& loan, long double j) {
 void recompute_rate_changes(LoanRecord& loan) {
   const long double count = wide(loan.rate_change_count);
   for (long double j = kOneSingle; j <= count; j += kOneSingle) apply_change(loan, j);
+}
+
+float effective_month(float change_month, float change_year, float first_due_year) {
+  const float months = to_single((wide(change_year) - wide(first_due_year)) * kTwelveSingle +
+                                 wide(change_month) + kOneSingle);
+  if (wide(months) > kZeroSingle) return months;
+  return to_single(((kHundredSingle - wide(first_due_year)) + wide(change_year)) * kTwelveSingle +
+                   wide(change_month) + kOneSingle);
+}
+
+void refigure_effective_months(LoanRecord& loan) {
+  RateChangeTable& changes = loan.rate_changes;
+  const long double count = wide(loan.rate_change_count);
+  for (long double j = kOneSingle; j <= count; j += kOneSingle) {
+    changes.effective_month[j] =
+        effective_month(changes.change_month[j], changes.change_year[j], loan.first_due_year);
+  }
 }
 
 }  // namespace amortize

@@ -1,5 +1,6 @@
-// The rate changes of a variable-rate loan, applied to the tables that the
-// fill left at the initial rate. No I/O.
+// The rate changes of a variable-rate loan: the month each takes effect in,
+// and the changes applied to the tables that the fill left at the initial
+// rate. No I/O.
 #ifndef AMORTIZE_ENGINE_RATE_CHANGE_H_
 #define AMORTIZE_ENGINE_RATE_CHANGE_H_
 
@@ -33,6 +34,22 @@ namespace amortize {
 /// at least the payment never pays off) lies outside the tables, or a change
 /// number outside 1 .. 10; "Overflow" for a figure beyond its field.
 void recompute_rate_changes(LoanRecord& loan);
+
+/// The month index of the first payment at a changed rate, the month after
+/// the change month: (change_year - first_due_year) * 12 + change_month + 1;
+/// when that is 0 or less the change year lies in the next century:
+/// ((100 - first_due_year) + change_year) * 12 + change_month + 1. Evaluated
+/// in extended precision from the singles and stored as a single. The
+/// rate-change dialog stores it in effective_month[j] as each change is typed.
+float effective_month(float change_month, float change_year, float first_due_year);
+
+/// effective_month[j] of changes 1 .. rate_change_count figured again from
+/// the current first_due_year; entries above rate_change_count are left as
+/// they are. The heading turns a variable-rate loan's first payment month 13
+/// into January of the next year after the dialog has figured the changes
+/// from the year before; figured again, each change keeps the month it was
+/// typed for.
+void refigure_effective_months(LoanRecord& loan);
 
 }  // namespace amortize
 

@@ -57,7 +57,7 @@ WalkEnd walk_schedule(LoanRecord& loan, ScheduleSink& sink) {
   ScheduleTables& t = loan.tables;
   const long double first_month = wide(loan.first_due_month);
   // The first year ends on the agreed term, whatever an extension did.
-  const long double last_of_agreed_term = first_month - kOneSingle + wide(loan.term_months);
+  const long double last_of_agreed_term = agreed_last_month(loan);
   const long double first_year = full_year(wide(loan.first_due_year));
 
   loan.total_interest = 0;

@@ -150,28 +150,8 @@ TEST(RateChangeDialog, PlainNumbersInTheDatedQuestions) {
             std::string::npos) << t;
 }
 
-TEST(EffectiveMonth, MonthAfterTheChangeInTheMonthIndex) {
-  struct Case {
-    float month;
-    float year;
-    float first_due_year;
-    float effective;
-  };
-  const Case cases[] = {
-      {2, 91, 91, 3},
-      {12, 91, 91, 13},
-      {1, 92, 91, 14},
-      {12, 90, 91, 1},  // no wrap: the value is positive
-      {3, 2, 95, 88},   // (2 - 95) * 12 + 3 + 1 <= 0: the next century
-      {11, 90, 91, 1200},  // exactly 0 wraps too: (100 - 91 + 90) * 12 + 11 + 1
-      {6, 99, 99, 7},
-      {1, 0, 99, 14},   // January 2000 after a first payment in 1999
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.month << "/" << c.year << " from " << c.first_due_year);
-    EXPECT_EQ(effective_month(c.month, c.year, c.first_due_year), c.effective);
-  }
-  // The dialog stores the same.
+TEST(RateChangeDialog, StoresTheEffectiveMonthOfAChangeInTheNextCentury) {
+  // 3/02 after a first payment in 95: (2 - 95) * 12 + 3 + 1 <= 0, so 2002.
   Dialog d(95);
   d.run({"10", "3,2", "0", "11", "N"});
   EXPECT_EQ(d.loan.rate_changes.effective_month[1], 88.0f);

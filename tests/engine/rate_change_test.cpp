@@ -317,5 +317,48 @@ TEST(RateChange, FixedRateAndSinglePaymentLoansAreNotRecomputed) {
   EXPECT_NEAR(single_sink.events.back().row.interest, 295.8904109589041, kBits);
 }
 
+TEST(EffectiveMonth, MonthAfterTheChangeInTheMonthIndex) {
+  struct Case {
+    float month;
+    float year;
+    float first_due_year;
+    float effective;
+  };
+  const Case cases[] = {
+      {2, 91, 91, 3},
+      {12, 91, 91, 13},
+      {1, 92, 91, 14},
+      {12, 90, 91, 1},  // no wrap: the value is positive
+      {3, 2, 95, 88},   // (2 - 95) * 12 + 3 + 1 <= 0: the next century
+      {11, 90, 91, 1200},  // exactly 0 wraps too: (100 - 91 + 90) * 12 + 11 + 1
+      {6, 99, 99, 7},
+      {1, 0, 99, 14},   // January 2000 after a first payment in 1999
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.month << "/" << c.year << " from " << c.first_due_year);
+    EXPECT_EQ(effective_month(c.month, c.year, c.first_due_year), c.effective);
+  }
+}
+
+TEST(EffectiveMonth, FiguredAgainFromANewFirstPaymentYear) {
+  // Typed against a first payment in 90 (12/91 is month 25, 5/92 month 30);
+  // once the first payment has moved to January of 91 they are months 13
+  // and 18. The entry above rate_change_count is not touched.
+  LoanRecord loan = variable_loan(kHomeLoan, {{25, 0, 11}, {30, 0, 12}});
+  RateChangeTable& changes = loan.rate_changes;
+  changes.change_month[1] = 12;
+  changes.change_year[1] = 91;
+  changes.change_month[2] = 5;
+  changes.change_year[2] = 92;
+  changes.change_month[3] = 1;
+  changes.change_year[3] = 93;
+  changes.effective_month[3] = 7;
+  loan.first_due_year = 91;
+  refigure_effective_months(loan);
+  EXPECT_EQ(changes.effective_month[1], 13.0f);
+  EXPECT_EQ(changes.effective_month[2], 18.0f);
+  EXPECT_EQ(changes.effective_month[3], 7.0f);
+}
+
 }  // namespace
 }  // namespace amortize
