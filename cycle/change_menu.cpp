@@ -107,7 +107,7 @@ void change_item(const Question& q, LoanRecord& loan, Console& console, ReportCh
     if (check_answer(q, loan, true) == Verdict::kAccepted) break;
   }
   if (q.names_channel) {
-    channel.open();
+    channel.open(loan.output_device, loan.printer_kind);
     channel.write_printer_sequence(PrinterSequence::kReopenReset);
   }
 }

@@ -64,7 +64,7 @@ void run_entry_dialog(LoanRecord& loan, Console& console, ReportChannel& channel
   for (const Question& question : questions()) {
     if (!is_asked(question, loan)) continue;
     ask(question, loan, console);
-    if (question.names_channel) channel.open();
+    if (question.names_channel) channel.open(loan.output_device, loan.printer_kind);
   }
 }
 

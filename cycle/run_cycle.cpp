@@ -15,7 +15,7 @@
 namespace amortize {
 
 RunCycle::RunCycle(Console& console, PrinterOpener open_printer)
-    : console_(console), channel_(loan_, console, std::move(open_printer)) {}
+    : console_(console), channel_(console, std::move(open_printer)) {}
 
 ProgramEnd RunCycle::run() {
   // Start-up, once per program start.

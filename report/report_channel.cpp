@@ -8,17 +8,8 @@
 
 namespace amortize {
 
-namespace {
-
-constexpr char kCarriageReturn = 13;
-constexpr char kLineFeed = 10;
-constexpr char kBackspace = 8;
-constexpr unsigned char kFirstPrintable = 32;
-
-}  // namespace
-
-ReportChannel::ReportChannel(const LoanRecord& loan, Console& screen, PrinterOpener open_printer)
-    : loan_(loan), screen_(screen), open_printer_(std::move(open_printer)) {
+ReportChannel::ReportChannel(Console& screen, PrinterOpener open_printer)
+    : screen_(screen), open_printer_(std::move(open_printer)) {
   screen_.set_before_output([this] { flush(); });
 }
 
@@ -27,20 +18,19 @@ ReportChannel::~ReportChannel() {
   hand_over_without_waiting();
 }
 
-void ReportChannel::open() {
+void ReportChannel::open(std::string_view device, std::string_view printer_kind) {
   if (device_ != Device::kClosed) raise_run_time_error(error_text::kChannelAlreadyOpen);
-  // The device is the answer at this moment; later changes of the field
-  // reach the channel only through close and open.
-  if (loan_.output_device == "SCRN:") {
+  if (device == "SCRN:") {
     device_ = Device::kScreen;
-  } else if (loan_.output_device == "LPT1:") {
+  } else if (device == "LPT1:") {
     port_ = open_printer_();
     device_ = Device::kPrinter;
-    column_ = 0;
+    line_.restart();
     used_ = 0;
   } else {
-    raise_run_time_error(std::string(error_text::kUnknownDevice) + " " + loan_.output_device);
+    raise_run_time_error(std::string(error_text::kUnknownDevice) + " " + std::string(device));
   }
+  epson_ = printer_kind == "E";
 }
 
 void ReportChannel::close() {
@@ -59,7 +49,7 @@ bool ReportChannel::on_printer() const { return device_ == Device::kPrinter; }
 void ReportChannel::write_printer_sequence(PrinterSequence sequence) {
   require_open();
   if (device_ != Device::kPrinter) return;
-  put_bytes(printer_sequence_bytes(sequence, loan_.printer_kind == "E"));
+  put_bytes(printer_sequence_bytes(sequence, epson_));
   // The two resets go out at once: a printer that refuses one fails in
   // that step, with the channel still open, so the end path can try the
   // final reset again.
@@ -80,7 +70,7 @@ void ReportChannel::hand_over_without_waiting() {
 int ReportChannel::column() const {
   switch (device_) {
     case Device::kScreen: return screen_.cursor_column() - 1;
-    case Device::kPrinter: return column_;
+    case Device::kPrinter: return line_.column();
     case Device::kClosed: break;
   }
   return 0;
@@ -102,7 +92,7 @@ void ReportChannel::end_line() {
     return;
   }
   // The CR brings its LF: a printer line end is CR LF and nothing more.
-  put_byte(kCarriageReturn);
+  put_bytes(std::string_view(&printer_char::kCarriageReturn, 1));
 }
 
 void ReportChannel::require_open() const {
@@ -110,42 +100,7 @@ void ReportChannel::require_open() const {
 }
 
 void ReportChannel::put_bytes(std::string_view bytes) {
-  while (!bytes.empty()) {
-    // Printable bytes that leave the column below 80 only count it.
-    const auto room = static_cast<std::size_t>(OutputStream::kWidth - 1 - column_);
-    const std::size_t limit = bytes.size() < room ? bytes.size() : room;
-    std::size_t run = 0;
-    while (run < limit && static_cast<unsigned char>(bytes[run]) >= kFirstPrintable) ++run;
-    store(bytes.substr(0, run));
-    column_ += static_cast<int>(run);
-    bytes.remove_prefix(run);
-    if (bytes.empty()) return;
-    put_byte(bytes.front());
-    bytes.remove_prefix(1);
-  }
-}
-
-// One byte to the printer with the column rules.
-void ReportChannel::put_byte(char c) {
-  store(c);
-  unsigned char code = static_cast<unsigned char>(c);
-  if (c == kCarriageReturn) {
-    store(kLineFeed);
-    column_ = 0;
-  } else if (code >= kFirstPrintable) {
-    if (++column_ >= OutputStream::kWidth) {
-      store(kCarriageReturn);
-      store(kLineFeed);
-      column_ = 0;
-    }
-  } else if (c == kBackspace) {
-    if (column_ > 0) --column_;
-  }
-}
-
-void ReportChannel::store(char c) {
-  if (used_ == buffer_.size()) hand_over(*port_);
-  buffer_[used_++] = c;
+  line_.put(bytes, [this](std::string_view piece) { store(piece); });
 }
 
 void ReportChannel::store(std::string_view bytes) {

@@ -12,7 +12,7 @@
 
 #include "console/console.h"
 #include "text/output_stream.h"
-#include "engine/loan_record.h"
+#include "report/printer_line.h"
 #include "report/printer_port.h"
 #include "report/printer_sequences.h"
 
@@ -20,24 +20,25 @@ namespace amortize {
 
 class ReportChannel : public OutputStream {
  public:
-  /// The channel starts closed. `loan` supplies output_device at each open
-  /// and printer_kind at each sequence; `open_printer` is called at each open
-  /// on "LPT1:". The loan and the screen must outlive the channel, which
-  /// hooks itself into the screen (Console::set_before_output) to hand its
-  /// held printer bytes over before every screen write and every read.
-  ReportChannel(const LoanRecord& loan, Console& screen, PrinterOpener open_printer);
+  /// The channel starts closed. `open_printer` is called at each open on
+  /// "LPT1:". The screen must outlive the channel, which hooks itself into
+  /// it (Console::set_before_output) to hand its held printer bytes over
+  /// before every screen write and every read.
+  ReportChannel(Console& screen, PrinterOpener open_printer);
   /// A channel still open offers its held bytes to the port without
   /// waiting (hand_over_without_waiting) and drops the port.
   ~ReportChannel() override;
   ReportChannel(const ReportChannel&) = delete;
   ReportChannel& operator=(const ReportChannel&) = delete;
 
-  /// Opens the channel on the device named by loan.output_device ("SCRN:" or
-  /// "LPT1:"); nothing is written; the printer column starts at 0. Opening
-  /// the printer can raise a printer fault, and the channel stays closed.
-  /// Raises kChannelAlreadyOpen on an open channel, kUnknownDevice (followed
-  /// by the device text) for any other device.
-  void open();
+  /// Opens the channel on `device` ("SCRN:" or "LPT1:", the output_device
+  /// answer at this moment); the sequences written until it is closed are
+  /// the ones of `printer_kind` (Epson when it is exactly "E", else the
+  /// Proprinter). Nothing is written; the printer column starts at 0.
+  /// Opening the printer can raise a printer fault, and the channel stays
+  /// closed. Raises kChannelAlreadyOpen on an open channel, kUnknownDevice
+  /// (followed by the device text) for any other device.
+  void open(std::string_view device, std::string_view printer_kind);
   /// Closes the channel (a closed one: nothing happens); nothing is written.
   /// On the printer the held bytes go to the port first, then the port is
   /// closed; either can raise a printer fault, and the channel is closed all
@@ -47,9 +48,9 @@ class ReportChannel : public OutputStream {
   /// True while the channel is open on "LPT1:".
   bool on_printer() const;
 
-  /// Writes the sequence for the current printer_kind (Epson when it is
-  /// exactly "E") when the channel is open on "LPT1:", through the column
-  /// rules; on the screen nothing at all. FinalReset and ReopenReset are
+  /// Writes the sequence of the printer kind given at the opening when the
+  /// channel is open on "LPT1:", through the line rules; on the screen
+  /// nothing at all. FinalReset and ReopenReset are
   /// handed over at once, the others are held like text. Raises
   /// kChannelNotOpen on a closed channel.
   void write_printer_sequence(PrinterSequence sequence);
@@ -67,10 +68,9 @@ class ReportChannel : public OutputStream {
   /// target.
   static constexpr std::size_t kHeldBytes = 16 * 1024;
 
-  // OutputStream. On the printer: bytes of 32 and up count a column, CR sets
-  // 0, BS takes one off, other control bytes count nothing; every CR gains an
-  // LF; at column 80 the line is ended by itself; a line end is CR LF. The
-  // bytes are held and reach the port in large blocks: before anything is
+  // OutputStream. On the printer the bytes pass the line rules of
+  // PrinterLine (every CR gains an LF, the column, CR LF at column 80); a
+  // line end is CR LF. The bytes are held and reach the port in large blocks: before anything is
   // written to the screen, before every read from the keyboard, when
   // kHeldBytes are held, at flush and at close. A printer fault can be
   // raised by any of these, so it surfaces at the same place of the screen
@@ -85,20 +85,17 @@ class ReportChannel : public OutputStream {
   enum class Device { kClosed, kScreen, kPrinter };
 
   void require_open() const;
-  /// Bytes to the printer with the column rules: printable bytes short of
-  /// column 80 in one block, the others one at a time.
+  /// Bytes to the printer through the line rules, held in the buffer.
   void put_bytes(std::string_view bytes);
-  void put_byte(char c);
-  void store(char c);
   void store(std::string_view bytes);
   void hand_over(PrinterPort& port);
 
-  const LoanRecord& loan_;
   Console& screen_;
   PrinterOpener open_printer_;
   Device device_ = Device::kClosed;
+  bool epson_ = false;
   std::unique_ptr<PrinterPort> port_;
-  int column_ = 0;
+  PrinterLine line_;
   // Only the first used_ bytes are ever read: left uninitialised, as the
   // channel is made afresh for every program run.
   std::array<char, kHeldBytes> buffer_;

@@ -7,20 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <initializer_list>
 #include <string>
 
+#include "tests/support/byte_string.h"
 #include "tests/support/memory_printer.h"
 #include "tests/support/run_time_error_check.h"
 
 namespace amortize {
 namespace {
-
-std::string bytes_of(std::initializer_list<int> codes) {
-  std::string bytes;
-  for (int code : codes) bytes.push_back(static_cast<char>(code));
-  return bytes;
-}
 
 // What each sequence puts on the paper, as the printer receives it: every
 // CR with its LF.
@@ -142,13 +136,16 @@ TEST(ReportChannelPrinterTest, OnlyExactlyEChoosesTheEpson) {
   }
 }
 
-TEST(ReportChannelPrinterTest, TheKindIsTheOneAtTheTimeOfTheSequence) {
+// The kind is told at each opening, and holds until the channel is closed.
+TEST(ReportChannelPrinterTest, TheKindIsTheOneGivenAtTheOpening) {
   ReportRig rig;
   rig.open_on_printer("E");
-  rig.loan.printer_kind = "I";
+  rig.channel.write_printer_sequence(PrinterSequence::kReopenReset);
+  rig.channel.close();
+  rig.open_on_printer("I");
   rig.channel.write_printer_sequence(PrinterSequence::kReopenReset);
   rig.channel.flush();
-  EXPECT_EQ(rig.printer.bytes(), kProprinterReopenReset);
+  EXPECT_EQ(rig.printer.bytes(), kEpsonReopenReset + kProprinterReopenReset);
 }
 
 TEST(ReportChannelPrinterTest, EpsonHeadingSetupCountsItsPrintableBytes) {
@@ -164,46 +161,8 @@ TEST(ReportChannelPrinterTest, EpsonHeadingSetupCountsItsPrintableBytes) {
   EXPECT_EQ(rig.printer.bytes(), kEpsonHeadingSetup);
 }
 
-TEST(ReportChannelPrinterTest, ColumnRules) {
-  struct Case {
-    const char* name;
-    std::string written;
-    int column;
-    std::string printed;
-  };
-  const Case cases[] = {
-      {"printable text", "ABC", 3, "ABC"},
-      {"CR sets 0 and gains LF", "ABC\r", 0, "ABC\r\n"},
-      {"CR in the middle", "AB\rCD", 2, "AB\r\nCD"},
-      {"BS takes one off", "AB\bC", 2, "AB\bC"},
-      {"BS at column 0 stays 0", "\b", 0, "\b"},
-      {"two BS", "A\b\b", 0, "A\b\b"},
-      {"LF alone counts nothing, gains nothing", "AB\n", 2, "AB\n"},
-      {"other control bytes count nothing", bytes_of({27, 18, 0, 1, 5, 6, 12, 9, 31}), 0,
-       bytes_of({27, 18, 0, 1, 5, 6, 12, 9, 31})},
-      {"DEL and bytes above 127 count", bytes_of({127, 128, 200, 255}), 4,
-       bytes_of({127, 128, 200, 255})},
-      {"79 characters stay on the line", std::string(79, 'X'), 79, std::string(79, 'X')},
-      {"the 80th character ends the line", std::string(80, 'X'), 0,
-       std::string(80, 'X') + "\r\n"},
-      {"the 81st starts the next", std::string(81, 'X'), 1,
-       std::string(80, 'X') + "\r\nX"},
-      {"a BS makes room for one more", std::string(79, 'X') + "\bYZ", 0,
-       std::string(79, 'X') + "\bYZ\r\n"},
-      {"a control byte at column 79 does not end the line", std::string(79, 'X') + "\x1b", 79,
-       std::string(79, 'X') + "\x1b"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ReportRig rig;
-    rig.open_on_printer("E");
-    rig.channel.write_text(c.written);
-    EXPECT_EQ(rig.channel.column(), c.column);
-    rig.channel.flush();
-    EXPECT_EQ(rig.printer.bytes(), c.printed);
-  }
-}
-
+// The line rules themselves are PrinterLine's (printer_line_test.cpp); the
+// channel puts text, line ends and sequences through them.
 TEST(ReportChannelPrinterTest, PrintableBytesOfACommandCanEndTheLine) {
   ReportRig rig;
   rig.open_on_printer("E");
@@ -299,13 +258,11 @@ TEST(ReportChannelPrinterTest, HandOverWithoutWaitingOffersTheHeldBytesOnce) {
 }
 
 TEST(ReportChannelPrinterTest, AChannelDroppedOpenOffersItsHeldBytes) {
-  LoanRecord loan;
   TestConsole screen;
   MemoryPrinter printer;
   {
-    ReportChannel channel(loan, screen, printer.opener());
-    loan.output_device = "LPT1:";
-    channel.open();
+    ReportChannel channel(screen, printer.opener());
+    channel.open("LPT1:", "E");
     channel.write_text("LAST");
   }
   EXPECT_EQ(printer.bytes(), "LAST");
@@ -376,18 +333,6 @@ TEST(ReportChannelPrinterTest, ReopeningOpensANewPortAtColumnZero) {
   rig.channel.write_printer_sequence(PrinterSequence::kReopenReset);
   rig.channel.flush();
   EXPECT_EQ(rig.printer.bytes(), "AB" + kProprinterReopenReset);
-}
-
-TEST(ReportChannelPrinterTest, TheDeviceIsTheOneAtTheTimeOfOpening) {
-  ReportRig rig;
-  rig.open_on_printer("E");
-  rig.loan.output_device = "SCRN:";
-  rig.channel.write_text("AB");
-  rig.channel.end_line();
-  EXPECT_TRUE(rig.channel.on_printer());
-  rig.channel.flush();
-  EXPECT_EQ(rig.printer.bytes(), "AB\r\n");
-  EXPECT_EQ(rig.screen.transcript(), "");
 }
 
 TEST(ReportChannelPrinterTest, PrinterThatCannotBeOpenedLeavesTheChannelClosed) {
@@ -484,16 +429,15 @@ TEST(ReportChannelTest, ProgramErrorsOfTheChannel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ReportRig rig;
-    rig.loan.output_device = c.device;
     EXPECT_RUN_TIME_ERROR(
         {
           if (c.open_first) {
-            rig.channel.open();
-            rig.channel.open();
+            rig.channel.open(c.device, "E");
+            rig.channel.open(c.device, "E");
           } else if (c.device == "LPT1:") {
             rig.channel.write_text("A");
           } else {
-            rig.channel.open();
+            rig.channel.open(c.device, "E");
           }
         },
         c.text);

@@ -24,25 +24,25 @@ class MemoryPrinter : public RecordingPrinter {
         }) {}
 };
 
-/// A report channel over a test console and a memory printer, with the loan
-/// it reads. Fill `loan` as the test needs; open_on_screen() and
-/// open_on_printer() set output_device (and printer_kind) and open the
-/// channel.
+/// A report channel over a test console and a memory printer, with a loan
+/// for the report writers to read. Fill `loan` as the test needs;
+/// open_on_screen() and open_on_printer() set output_device (and
+/// printer_kind) and open the channel on them.
 struct ReportRig {
   LoanRecord loan;
   TestConsole screen;
   MemoryPrinter printer;
-  ReportChannel channel{loan, screen, printer.opener()};
+  ReportChannel channel{screen, printer.opener()};
 
   void open_on_screen() {
     loan.output_device = "SCRN:";
-    channel.open();
+    channel.open(loan.output_device, loan.printer_kind);
   }
   /// `kind`: "E" Epson, anything else the Proprinter.
   void open_on_printer(const std::string& kind = "E") {
     loan.printer_kind = kind;
     loan.output_device = "LPT1:";
-    channel.open();
+    channel.open(loan.output_device, loan.printer_kind);
   }
 };
 
