@@ -187,4 +187,17 @@ void DecimalForm::round_to(int kept) {
   drop_trailing_zeros(*this);
 }
 
+DecimalForm DecimalForm::to_places(int places) const {
+  DecimalForm shown = *this;
+  if (is_zero()) return shown;
+  const int kept = exponent + count + places;
+  if (kept < 0) {
+    shown = DecimalForm();
+    shown.digits[0] = '0';
+  } else {
+    shown.round_to(kept);
+  }
+  return shown;
+}
+
 }  // namespace amortize

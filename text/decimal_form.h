@@ -23,6 +23,9 @@ struct DecimalForm {
   /// True for the zero form (D = "0").
   bool is_zero() const { return count == 1 && digits[0] == '0'; }
 
+  /// The digit of D at index i (0 = the first digit), '0' beyond either end.
+  char digit_at(int i) const { return i < 0 || i >= count ? '0' : digits[i]; }
+
   /// Keeps the first `kept` digits of D (kept >= 0; nothing happens when D
   /// has no more digits than that): one unit of the last kept place is added
   /// when the first digit cut off is 5 or more, a carry out of the first digit
@@ -31,6 +34,13 @@ struct DecimalForm {
   /// digit when that digit is 5 or more, else the zero form (whose sign is
   /// positive: a caller that needs the sign keeps it before).
   void round_to(int kept);
+
+  /// The form as a numeric template field with `places` decimals shows it
+  /// (places >= 0): D rounded to the digits those places hold by round_to,
+  /// and a value below a tenth of the last place the zero form, without
+  /// rounding up. A value that shows as zero gives the zero form (whose sign
+  /// is positive: a template keeps the sign of the value, "-0.00").
+  DecimalForm to_places(int places) const;
 };
 
 }  // namespace amortize

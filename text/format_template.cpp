@@ -17,12 +17,6 @@ void append_blanks(ShortText& text, int count) {
   for (int i = 0; i < count; ++i) text.push(' ');
 }
 
-// The digit of D at index i (0 = first digit), zeros beyond either end.
-char digit_at(const DecimalForm& form, bool zero, int i) {
-  if (zero || i < 0 || i >= form.count) return '0';
-  return form.digits[i];
-}
-
 // The exponent letter: a double shows D, a single (and a 16-bit integer,
 // which a single holds exactly) shows E.
 char exponent_letter(Item::Kind kind) { return kind == Item::Kind::kDouble ? 'D' : 'E'; }
@@ -46,19 +40,19 @@ struct NumericShape {
 
 // The field text of a number that fits or overflows by up to 4 positions:
 // `spare` blanks (already net of the leading "0"), the sign, the integer
-// digits with their commas or the "0", and the fraction.
-void append_fixed(ShortText& text, const NumericShape& shape, const DecimalForm& form, bool zero,
+// digits of the shown form with their commas or the "0", and the fraction.
+void append_fixed(ShortText& text, const NumericShape& shape, const DecimalForm& form,
                   bool negative, int k, int spare, bool leading_zero) {
   append_blanks(text, spare);
   if (negative) text.push('-');
   if (leading_zero) text.push('0');
   for (int i = 0; i < k; ++i) {
     if (shape.comma && i > 0 && (k - i) % 3 == 0) text.push(',');
-    text.push(digit_at(form, zero, i));
+    text.push(form.digit_at(i));
   }
   if (shape.has_point) {
     text.push('.');
-    for (int j = 0; j < shape.decimals; ++j) text.push(digit_at(form, zero, k + j));
+    for (int j = 0; j < shape.decimals; ++j) text.push(form.digit_at(k + j));
   }
 }
 
@@ -74,10 +68,10 @@ void append_exponent_form(ShortText& text, const NumericShape& shape, DecimalFor
   const int k = zero ? 0 : form.exponent + form.count;
   const int x = zero ? 0 : k - shown;
   text.push(negative ? '-' : ' ');
-  for (int i = 0; i < shown; ++i) text.push(digit_at(form, zero, i));
+  for (int i = 0; i < shown; ++i) text.push(form.digit_at(i));
   if (shape.has_point) {
     text.push('.');
-    for (int j = 0; j < shape.decimals; ++j) text.push(digit_at(form, zero, shown + j));
+    for (int j = 0; j < shape.decimals; ++j) text.push(form.digit_at(shown + j));
   }
   text.push(letter);
   text.push(x < 0 ? '-' : '+');
@@ -90,19 +84,8 @@ void append_exponent_form(ShortText& text, const NumericShape& shape, DecimalFor
 ShortText numeric_field_text(const NumericShape& shape, const Item& item) {
   const DecimalForm exact = DecimalForm::of(numeric_value(item));
   const bool negative = exact.negative;
-  DecimalForm form = exact;
-  bool zero = form.is_zero();
-  if (!zero) {
-    const int shown_digits = form.exponent + form.count + shape.decimals;
-    if (shown_digits < 0) {
-      // Below a tenth of the last shown place: zeros, and no rounding up.
-      zero = true;
-    } else if (shown_digits < form.count) {
-      form.round_to(shown_digits);
-      zero = form.is_zero();
-    }
-  }
-  const int k = zero ? 0 : form.exponent + form.count;
+  const DecimalForm form = exact.to_places(shape.decimals);
+  const int k = form.is_zero() ? 0 : form.exponent + form.count;
   const int width = k > 0 ? k + (shape.comma ? (k - 1) / 3 : 0) : 0;
   int spare = shape.integer_positions - width - (negative ? 1 : 0);
 
@@ -110,10 +93,10 @@ ShortText numeric_field_text(const NumericShape& shape, const Item& item) {
   if (spare >= 0) {
     const bool leading_zero = spare > 0 && k <= 0;
     if (leading_zero) --spare;
-    append_fixed(text, shape, form, zero, negative, k, spare, leading_zero);
+    append_fixed(text, shape, form, negative, k, spare, leading_zero);
   } else if (-spare <= 4) {
     text.push(kOverflowMark);
-    append_fixed(text, shape, form, zero, negative, k, 0, false);
+    append_fixed(text, shape, form, negative, k, 0, false);
   } else {
     text.push(kOverflowMark);
     append_exponent_form(text, shape, exact, negative, exponent_letter(item.kind()));

@@ -1,0 +1,143 @@
+#include "text/csv_table.h"
+
+#include <array>
+#include <charconv>
+
+#include "text/code_page_437.h"
+#include "text/decimal_form.h"
+
+namespace amortize {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr char kQuote = '"';
+
+std::string_view kind_text(CsvRowKind kind) {
+  switch (kind) {
+    case CsvRowKind::kPayment: return "payment";
+    case CsvRowKind::kYear: return "year";
+    case CsvRowKind::kLoan: return "loan";
+    case CsvRowKind::kRateChange: return "rate change";
+  }
+  return "";
+}
+
+void append_optional(std::string& out, const std::optional<float>& value) {
+  if (value) append_csv_single(out, *value);
+}
+
+void append_optional(std::string& out, const std::optional<double>& value) {
+  if (value) append_csv_cents(out, *value);
+}
+
+void run_field(std::string& out, const CsvRun& run, const CsvRow&) {
+  char digits[16];
+  const auto result = std::to_chars(digits, digits + sizeof digits, run.number);
+  out.append(digits, result.ptr);
+}
+
+void borrower_field(std::string& out, const CsvRun& run, const CsvRow&) {
+  append_csv_text(out, run.borrower);
+}
+
+void loan_type_field(std::string& out, const CsvRun& run, const CsvRow&) {
+  append_csv_text(out, run.loan_type);
+}
+
+void kind_field(std::string& out, const CsvRun&, const CsvRow& row) {
+  append_csv_text(out, kind_text(row.kind));
+}
+
+// A column of the row's own values: empty when the row has none.
+template <auto kMember>
+void row_field(std::string& out, const CsvRun&, const CsvRow& row) {
+  append_optional(out, row.*kMember);
+}
+
+// One column: its name in the header and how a row fills it. Header and rows
+// are both written from this one table, so they cannot disagree.
+struct CsvColumn {
+  std::string_view name;
+  void (*field)(std::string& out, const CsvRun& run, const CsvRow& row);
+};
+
+constexpr std::array<CsvColumn, 13> kColumns = {{
+    {"run", run_field},
+    {"borrower", borrower_field},
+    {"loan_type", loan_type_field},
+    {"kind", kind_field},
+    {"number", row_field<&CsvRow::number>},
+    {"month", row_field<&CsvRow::month>},
+    {"year", row_field<&CsvRow::year>},
+    {"rate", row_field<&CsvRow::rate>},
+    {"payment", row_field<&CsvRow::payment>},
+    {"interest", row_field<&CsvRow::interest>},
+    {"principal", row_field<&CsvRow::principal>},
+    {"principal_paid", row_field<&CsvRow::principal_paid>},
+    {"balance", row_field<&CsvRow::balance>},
+}};
+
+bool needs_quotes(std::string_view text) {
+  return text.find_first_of(",\"\r\n") != std::string_view::npos;
+}
+
+}  // namespace
+
+void append_csv_header(std::string& out) {
+  for (std::size_t i = 0; i < kColumns.size(); ++i) {
+    if (i > 0) out += ',';
+    append_csv_text(out, kColumns[i].name);
+  }
+  out += kLineEnd;
+}
+
+void append_csv_row(std::string& out, const CsvRun& run, const CsvRow& row) {
+  const std::size_t start = out.size();
+  try {
+    for (std::size_t i = 0; i < kColumns.size(); ++i) {
+      if (i > 0) out += ',';
+      kColumns[i].field(out, run, row);
+    }
+  } catch (...) {
+    out.resize(start);
+    throw;
+  }
+  out += kLineEnd;
+}
+
+void append_csv_text(std::string& out, std::string_view text) {
+  if (!needs_quotes(text)) {
+    append_code_page_437_as_utf8(out, text);
+    return;
+  }
+  out += kQuote;
+  std::size_t from = 0;
+  for (std::size_t quote = text.find(kQuote); quote != std::string_view::npos;
+       quote = text.find(kQuote, from)) {
+    append_code_page_437_as_utf8(out, text.substr(from, quote + 1 - from));
+    out += kQuote;
+    from = quote + 1;
+  }
+  append_code_page_437_as_utf8(out, text.substr(from));
+  out += kQuote;
+}
+
+void append_csv_cents(std::string& out, double amount) {
+  constexpr int kPlaces = 2;
+  const DecimalForm exact = DecimalForm::of(amount);
+  const DecimalForm shown = exact.to_places(kPlaces);
+  const int integer_digits = shown.is_zero() ? 0 : shown.exponent + shown.count;
+  if (exact.negative) out += '-';
+  if (integer_digits <= 0) out += '0';
+  for (int i = 0; i < integer_digits; ++i) out += shown.digit_at(i);
+  out += '.';
+  for (int i = 0; i < kPlaces; ++i) out += shown.digit_at(integer_digits + i);
+}
+
+void append_csv_single(std::string& out, float value) {
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  out.append(text, result.ptr);
+}
+
+}  // namespace amortize

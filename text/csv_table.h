@@ -1,0 +1,83 @@
+// The schedule as one CSV table (RFC 4180): fields separated by commas, a
+// field that holds a comma, a double quote, a CR or an LF enclosed in double
+// quotes with each quote inside doubled, every row ended by CR LF, the texts
+// in UTF-8. Columns, in order:
+//
+//   run             1 for the first report after start-up, 2 for the next, ...
+//   borrower        the borrower's name as typed
+//   loan_type       the loan type as typed
+//   kind            "payment", "year", "loan" or "rate change"
+//   number          a payment's place in the schedule, a change's place
+//   month, year     month 1..12, four-digit calendar year
+//   rate            nominal annual rate in percent, shortest single text
+//   payment, interest, principal, principal_paid, balance
+//                   dollars to the cent, "-" before a negative amount
+//
+// Pure: the values come from the caller, nothing is read from the loan.
+#ifndef AMORTIZE_TEXT_CSV_TABLE_H_
+#define AMORTIZE_TEXT_CSV_TABLE_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace amortize {
+
+/// What a row stands for: the `kind` column.
+enum class CsvRowKind {
+  kPayment,     ///< "payment": one line of the schedule
+  kYear,        ///< "year": the interest of a calendar year
+  kLoan,        ///< "loan": the interest and the payments of the life of the loan
+  kRateChange,  ///< "rate change": the interest carried into the balance, the new balance
+};
+
+/// The fields every row of one run opens with. The texts are code page 437,
+/// as the program holds them; they must outlive the rows' writing.
+struct CsvRun {
+  int number = 0;              ///< run: 1, 2, ...
+  std::string_view borrower;   ///< borrower_name
+  std::string_view loan_type;  ///< loan_type
+};
+
+/// The values of one row; an empty optional is an empty field. Month, year
+/// and number are whole numbers (singles, as the tables hold them), the rate
+/// a single, the amounts doubles.
+struct CsvRow {
+  CsvRowKind kind = CsvRowKind::kPayment;
+  std::optional<float> number;
+  std::optional<float> month;
+  std::optional<float> year;
+  std::optional<float> rate;
+  std::optional<double> payment;
+  std::optional<double> interest;
+  std::optional<double> principal;
+  std::optional<double> principal_paid;
+  std::optional<double> balance;
+};
+
+/// Appends the header row: the column names, CR LF.
+void append_csv_header(std::string& out);
+
+/// Appends one row, CR LF. Raises "Overflow" for an amount that is not
+/// finite, as the report's fields do; nothing of the row is kept then.
+void append_csv_row(std::string& out, const CsvRun& run, const CsvRow& row);
+
+/// Appends a code page 437 text as one field in UTF-8, in double quotes
+/// (each quote doubled) when it holds a comma, a quote, a CR or an LF.
+void append_csv_text(std::string& out, std::string_view text);
+
+/// Appends an amount as the report's templates round it to the cent (the
+/// 16-digit decimal form, then half away from zero) in plain decimals: "-"
+/// when the value is negative (also "-0.00" for one that rounds to zero, as
+/// the templates show it), the integer digits or "0", ".", two decimals; no
+/// thousands separators and no field width, so every digit is there.
+/// Raises "Overflow" for an infinity or a NaN.
+void append_csv_cents(std::string& out, double amount);
+
+/// Appends the shortest decimal text that reads back as the same single
+/// (std::to_chars): 6.1, 7.25, 12, 1995.
+void append_csv_single(std::string& out, float value);
+
+}  // namespace amortize
+
+#endif  // AMORTIZE_TEXT_CSV_TABLE_H_
