@@ -35,11 +35,8 @@ void Transcript::put_text(std::string_view text) {
     // A control byte (one in an answer read from a file) shows as a blank,
     // as on the terminal: the transcript carries no tab, CR or escape of
     // its own making.
-    if (std::any_of(piece.begin(), piece.end(), [](char c) { return is_control_byte(static_cast<unsigned char>(c)); })) {
-      std::string shown(piece);
-      for (char& c : shown)
-        if (is_control_byte(static_cast<unsigned char>(c))) c = transcript_char::kBlank;
-      append_code_page_437_as_utf8(text_, shown);
+    if (has_control_byte(piece)) {
+      append_code_page_437_as_utf8(text_, control_bytes_as_blanks(piece));
     } else {
       append_code_page_437_as_utf8(text_, piece);
     }

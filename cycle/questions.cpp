@@ -5,6 +5,7 @@
 
 #include "console/typed_answer.h"
 #include "engine/arithmetic.h"
+#include "text/code_page_437.h"
 
 namespace amortize {
 
@@ -146,6 +147,7 @@ constexpr std::array<Question, 16> kQuestions = {{
     {.item = 1,
      .reader = Reader::kText,
      .text = &LoanRecord::loan_type,
+     .printed_text = true,
      .empty_line_before = true,
      .question = kLoanTypeQuestion,
      .empty_line_after_question = false,
@@ -161,6 +163,7 @@ constexpr std::array<Question, 16> kQuestions = {{
     {.item = 3,
      .reader = Reader::kText,
      .text = &LoanRecord::borrower_name,
+     .printed_text = true,
      .question = kNameQuestion,
      .label = "3. BORROWER'S NAME:",
      .label_cell = {5, 1},
@@ -169,6 +172,7 @@ constexpr std::array<Question, 16> kQuestions = {{
     {.item = 4,
      .reader = Reader::kText,
      .text = &LoanRecord::borrower_street,
+     .printed_text = true,
      .question = kStreetQuestion,
      .label = "4. BORROWER'S STREET ADDRESS:",
      .label_cell = {7, 1},
@@ -178,6 +182,7 @@ constexpr std::array<Question, 16> kQuestions = {{
     {.item = 5,
      .reader = Reader::kWholeLine,
      .text = &LoanRecord::borrower_city_state,
+     .printed_text = true,
      .question = kCityStateQuestion,
      .question_padding = kCityStatePadding,
      .question_tail = kCityStateTail,
@@ -323,6 +328,8 @@ void read_and_store(const Question& question, LoanRecord& loan, Console& console
       break;
   }
   if (single != question.single) loan.*question.single = loan.*single;
+  if (question.printed_text && has_control_byte(loan.*question.text))
+    loan.*question.text = control_bytes_as_blanks(loan.*question.text);
 }
 
 Verdict check_answer(const Question& question, LoanRecord& loan, bool on_menu) {

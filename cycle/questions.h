@@ -73,6 +73,12 @@ struct Question {
   float LoanRecord::*single = nullptr;
   float LoanRecord::*second = nullptr;
   double LoanRecord::*number = nullptr;
+  /// A text the report prints (the loan type, the name and address lines):
+  /// after the reading, each control byte in it is stored as the blank the
+  /// screen shows, so an answer read from a file puts on paper only what the
+  /// keyboard can type. The answer is parsed as typed: what is refused today
+  /// is refused still.
+  bool printed_text = false;
 
   // The entry dialog's layout. Asking a row: the intro (an empty line, the
   // intro line, an empty line) when it has one, an empty line when

@@ -129,6 +129,19 @@ void append_code_page_437_as_utf8(std::string& out, std::string_view text) {
   }
 }
 
+bool has_control_byte(std::string_view text) {
+  for (char c : text)
+    if (is_control_byte(static_cast<unsigned char>(c))) return true;
+  return false;
+}
+
+std::string control_bytes_as_blanks(std::string_view text) {
+  std::string shown(text);
+  for (char& c : shown)
+    if (is_control_byte(static_cast<unsigned char>(c))) c = ' ';
+  return shown;
+}
+
 std::string code_page_437_to_utf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());

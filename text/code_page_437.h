@@ -23,6 +23,13 @@ char32_t code_page_437_glyph(unsigned char byte);
 /// blank in its one column.
 constexpr bool is_control_byte(unsigned char byte) { return byte < 32 || byte == 127; }
 
+/// True when the text holds a control byte.
+bool has_control_byte(std::string_view text);
+
+/// The text as the screen shows it: each control byte a blank, every other
+/// byte as it is.
+std::string control_bytes_as_blanks(std::string_view text);
+
 /// The byte that stands for a Unicode character in a text: ASCII (0-127) as
 /// itself, anything else only when bytes 128-255 have it. The symbols of the
 /// control bytes are not taken: in a text those bytes are control codes.

@@ -106,6 +106,16 @@ TEST(CodePage437Test, GlyphsOfTheControlBytes) {
   EXPECT_EQ(code_page_437_glyph(0xCE), U'\u256C');  // double cross
 }
 
+TEST(CodePage437Test, ControlBytesShowAsBlanksAndNothingElseChanges) {
+  using namespace std::string_literals;
+  // Each end of both control ranges, and the bytes just beside them.
+  const std::string text = "\x00\x1f \x7e\x7f\x80\xff|\x1b@\x0c"s;
+  EXPECT_TRUE(has_control_byte(text));
+  EXPECT_EQ(control_bytes_as_blanks(text), "   \x7e \x80\xff| @ ");
+  EXPECT_FALSE(has_control_byte(" ~\x80\xff"));
+  EXPECT_EQ(control_bytes_as_blanks(""), "");
+}
+
 TEST(CodePage437Test, DecodingStepsCoverWellFormedLengths) {
   struct Case {
     std::string bytes;
