@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 30
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: all build run test install sanitize coverage fuzz fuzz-long bench clean check-deps \
+.PHONY: all build run test install package sanitize coverage fuzz fuzz-long bench clean check-deps \
   check-fuzz-deps check-bench-deps check-coverage-deps
 
 all: build
@@ -20,7 +20,8 @@ BUILD_DEPS = g++:g++ cmake:cmake ninja-build:ninja python3:python3 tmux:tmux gro
   libgtest-dev:/usr/include/gtest/gtest.h libgmock-dev:/usr/include/gmock/gmock.h \
   libbenchmark-dev:/usr/include/benchmark/benchmark.h libncurses-dev:/usr/include/curses.h \
   pkg-config:pkg-config libcairo2-dev:/usr/include/cairo/cairo.h \
-  fonts-dejavu-core:/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf poppler-utils:pdftotext
+  fonts-dejavu-core:/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf poppler-utils:pdftotext \
+  dpkg-dev:dpkg-shlibdeps lintian:lintian
 FUZZ_DEPS = cmake:cmake ninja-build:ninja clang:clang++ libncurses-dev:/usr/include/curses.h \
   libclang-rt-14-dev:/usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a
 # GNU time gives make bench the peak resident memory of the whole program.
@@ -66,6 +67,10 @@ test: build
 # Both programs in PREFIX/bin, their manual pages in PREFIX/share/man/man1.
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package build/amortize_<version>_amd64.deb, from the release build.
+package: build
+	cmake --build $(BUILD) --target package
 
 sanitize: check-deps
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAMORTIZE_SANITIZE=ON
