@@ -32,7 +32,7 @@ struct MenuCell {
 // lines, top to bottom and left to right: the order in which they are drawn.
 std::span<const MenuCell> menu_cells() {
   static const auto cells = [] {
-    std::array<MenuCell, 2 * 13 + 2> all{};
+    std::array<MenuCell, 2 * kMenuQuestionCount + 2> all{};
     std::size_t n = 0;
     for (const Question& q : questions()) {
       if (q.item == 0) continue;

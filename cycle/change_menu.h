@@ -6,6 +6,7 @@
 #define AMORTIZE_CYCLE_CHANGE_MENU_H_
 
 #include "console/console.h"
+#include "cycle/questions.h"
 #include "engine/loan_record.h"
 #include "report/report_channel.h"
 
@@ -17,8 +18,9 @@ enum class MenuEnd {
   kEndProgram,  ///< choice 14: end_program
 };
 
-/// The item number that ends the program.
-inline constexpr int kQuitItem = 14;
+/// The item number that ends the program, after the items that ask a
+/// question again: the menu's last item, so 14 items in all.
+inline constexpr int kQuitItem = kLastQuestionItem + 1;
 
 /// The item selected by a choice other than exactly 0: the choice rounded to
 /// the nearest whole number, ties to even; 1..14 is that item; 0 (a choice

@@ -283,9 +283,9 @@ constexpr std::array<Question, 16> kQuestions = {{
 }};
 #pragma GCC diagnostic pop
 
-// Every menu number from 1 to 13 has exactly one row.
+// Every menu number from 1 to kLastQuestionItem has exactly one row.
 constexpr bool every_item_once() {
-  for (int item = 1; item <= 13; ++item) {
+  for (int item = 1; item <= kLastQuestionItem; ++item) {
     int rows = 0;
     for (const Question& q : kQuestions) rows += q.item == item ? 1 : 0;
     if (rows != 1) return false;

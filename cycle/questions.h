@@ -61,8 +61,14 @@ enum class ValueForm {
   kPayment,   ///< the payment cell rule (0, the payment, or computed_payment)
 };
 
+/// The change menu's items 1 .. kLastQuestionItem each ask one question
+/// again; every number has exactly one row.
+inline constexpr int kLastQuestionItem = 13;
+/// The rows that carry a menu number, one per item 1 .. kLastQuestionItem.
+inline constexpr std::size_t kMenuQuestionCount = kLastQuestionItem;
+
 struct Question {
-  /// Change-menu number 1..13; 0 when the menu does not ask the row.
+  /// Change-menu number 1..kLastQuestionItem; 0 when the menu does not ask the row.
   int item = 0;
   Asked asked = Asked::kAlways;
 
@@ -121,7 +127,7 @@ struct Question {
 /// Every question in the entry dialog's order.
 std::span<const Question> questions();
 
-/// The row of change-menu item 1..13; raises "Subscript out of range" for
+/// The row of change-menu item 1..kLastQuestionItem; raises "Subscript out of range" for
 /// any other number.
 const Question& question_of_item(int item);
 

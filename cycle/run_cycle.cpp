@@ -114,7 +114,7 @@ RunCycle::Next RunCycle::begin_run() {
   loan_.term_months = to_single(term_in_months(loan_));
   loan_.start_term_years = loan_.term_years;
   loan_.rate_change_count = 0;
-  if (loan_.rate_percent == 100.0f) {
+  if (loan_.rate_percent == kVariableRateMark) {
     loan_.fixed_rate_flag = 0;
     run_rate_change_dialog(loan_, console_);
     return Next::kReportRun;

@@ -36,6 +36,8 @@ long double round_to_cents(long double x) {
   return std::floor(x * kHundredDouble + kHalfDouble) / kHundredDouble;
 }
 
-long double full_year(long double y) { return y >= 60 ? y + 1900 : y + 2000; }
+long double full_year(long double y) {
+  return y >= kFirstYearOf1900s ? y + kYearBase1900 : y + kYearBase2000;
+}
 
 }  // namespace amortize

@@ -30,6 +30,12 @@ inline constexpr long double kHalfDouble = wide(0.5);
 inline constexpr long double kThirtyDouble = wide(30.0);
 inline constexpr long double kHundredDouble = wide(100.0);
 
+// The window of a two-digit year y: from kFirstYearOf1900s up it is
+// kYearBase1900 + y, below it kYearBase2000 + y (full_year).
+inline constexpr long double kFirstYearOf1900s = wide(60.0f);
+inline constexpr long double kYearBase1900 = wide(1900.0f);
+inline constexpr long double kYearBase2000 = wide(2000.0f);
+
 /// Stores an extended result into a single or a double field. Raises
 /// "Overflow" when the result is not finite or out of the field's range.
 float to_single(long double value);

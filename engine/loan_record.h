@@ -76,6 +76,9 @@ struct RateChangeTable {
   CheckedColumn<double, kLastAdjustmentEntry + 1> interest_adjustment;
 };
 
+/// The rate_percent that marks a variable-rate loan at the start of a run.
+inline constexpr float kVariableRateMark = 100.0f;
+
 struct LoanRecord {
   // Answers typed by the operator.
   std::string printer_kind;         ///< "E" Epson, "I" (or anything else) Proprinter
@@ -94,7 +97,7 @@ struct LoanRecord {
   float first_due_month = 0;        ///< calendar month of the first payment
   float first_period_days = 0;      ///< days of interest in the first payment (loan length for a single payment)
   double principal = 0;             ///< amount lent, dollars
-  float rate_percent = 0;           ///< nominal annual rate in percent; 100 marks a variable rate
+  float rate_percent = 0;           ///< nominal annual rate in percent; kVariableRateMark marks a variable rate
 
   // Derived values.
   float term_months = 0;            ///< term_years * 12 + term_extra_months, before any extension

@@ -4,9 +4,6 @@ namespace amortize {
 namespace {
 
 constexpr long double kDaysPerYearDouble = wide(365.0);
-constexpr long double kSixtySingle = wide(60.0f);
-constexpr long double k1900Single = wide(1900.0f);
-constexpr long double k2000Single = wide(2000.0f);
 
 }  // namespace
 
@@ -25,7 +22,8 @@ void enter_single_payment(LoanRecord& loan) {
   t.principal_repaid[k] = loan.principal;
   // Unlike full_year, 60 itself counts as a year of the 2000s here.
   const long double year = wide(loan.first_due_year);
-  t.year_of[k] = to_single(year > kSixtySingle ? year + k1900Single : year + k2000Single);
+  t.year_of[k] =
+      to_single(year > kFirstYearOf1900s ? year + kYearBase1900 : year + kYearBase2000);
   t.month_of[k] = loan.first_due_month;
   loan.year_interest = t.interest_for[k];
   loan.total_interest = 0;

@@ -49,15 +49,15 @@ void ScheduleTableWriter::detail_row(const ScheduleRow& row) {
   const long double year = wide(row.year);
   std::string_view detail = picture::kDetail;
   Item year_value(0.0f);
-  if (year < 2000.0L) {
-    year_value = Item(to_single(year - 1900.0L));
-  } else if (year - 2000.0L < 10.0L) {
-    loan_.short_year = to_single(year - 2000.0L);
+  if (year < kYearBase2000) {
+    year_value = Item(to_single(year - kYearBase1900));
+  } else if (year - kYearBase2000 < 10.0L) {
+    loan_.short_year = to_single(year - kYearBase2000);
     make_short_year_text(loan_);
     detail = picture::kDetailTextYear;
     year_value = Item(std::string_view(loan_.short_year_text).substr(0, 2));
   } else {
-    year_value = Item(to_single(year - 2000.0L));
+    year_value = Item(to_single(year - kYearBase2000));
   }
   write_templated_statement(channel_, detail,
                             {row.month, year_value, row.payment, row.interest, row.principal,
