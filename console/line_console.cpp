@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <string>
 
+#include "console/descriptor_output.h"
 #include "console/signals.h"
 #include "engine/run_time_error.h"
 #include "text/code_page_437.h"
@@ -84,9 +85,56 @@ bool same_terminal(int input_fd, int output_fd) {
   return isatty(input_fd) && isatty(output_fd) && fstat(input_fd, &input) == 0 &&
          fstat(output_fd, &output) == 0 && S_ISCHR(input.st_mode) && input.st_rdev == output.st_rdev;
 }
-// A wait for room on standard output looks for a terminate request this
-// often.
-constexpr int kOutputCheckMilliseconds = 100;
+[[noreturn]] void raise_output_failed(int error_number) {
+  raise_run_time_error(output_failed_text(error_number));
+}
+
+void end_on_terminate_request() {
+  if (const int signal_number = terminate_signal(); signal_number != 0)
+    throw TerminateRequest{signal_number};
+}
+
+// Standard output, waiting for a reader that is slow to take it; a
+// terminate request ends the wait. A write cut short by a signal returns
+// what it wrote, so the request is looked for after every write.
+class WaitForReader final : public WritePacing {
+ public:
+  explicit WaitForReader(int fd) : fd_(fd) {}
+  void on_progress() override { end_on_terminate_request(); }
+  bool on_stall(WriteStall stall) override {
+    if (stall == WriteStall::kNothingTaken) raise_output_failed(EIO);
+    end_on_terminate_request();
+    if (stall == WriteStall::kFull) {
+      // A descriptor made non-blocking by someone else: wait for room.
+      pollfd target{fd_, POLLOUT, 0};
+      ::poll(&target, 1, static_cast<int>(kRequestCheckInterval.count()));
+    }
+    return true;
+  }
+
+ private:
+  int fd_;
+};
+
+// Standard output, without waiting: only what it takes at once. Room for
+// PIPE_BUF bytes, which a blocking pipe takes without waiting, is asked
+// before each write; a file or a terminal is always ready.
+class OfferToReader final : public WritePacing {
+ public:
+  explicit OfferToReader(int fd) : fd_(fd) {}
+  std::size_t next_chunk(std::size_t left) override {
+    pollfd target{fd_, POLLOUT, 0};
+    if (::poll(&target, 1, 0) <= 0 || (target.revents & POLLOUT) == 0) return 0;
+    return std::min<std::size_t>(left, PIPE_BUF);
+  }
+  bool on_stall(WriteStall stall) override {
+    if (stall == WriteStall::kNothingTaken) raise_output_failed(EIO);
+    return false;
+  }
+
+ private:
+  int fd_;
+};
 
 class LineConsole : public Console {
  public:
@@ -165,35 +213,11 @@ class LineConsole : public Console {
       std::size_t& done;
       ~DropWritten() { held.erase(0, done); }
     } drop{held_, done};
-    while (done < held_.size()) {
-      std::size_t chunk = held_.size() - done;
-      if (wait == Wait::kNo) {
-        // Room for PIPE_BUF bytes, which a blocking pipe takes without
-        // waiting; a file or a terminal is always ready.
-        pollfd target{output_fd_, POLLOUT, 0};
-        if (::poll(&target, 1, 0) <= 0 || (target.revents & POLLOUT) == 0) return;
-        chunk = std::min<std::size_t>(chunk, PIPE_BUF);
-      }
-      const ssize_t n = ::write(output_fd_, held_.data() + done, chunk);
-      if (n > 0) {
-        done += static_cast<std::size_t>(n);
-      } else if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
-        if (wait == Wait::kNo) return;
-        if (const int signal_number = terminate_signal(); signal_number != 0)
-          throw TerminateRequest{signal_number};
-        if (errno != EINTR) {
-          pollfd target{output_fd_, POLLOUT, 0};
-          ::poll(&target, 1, kOutputCheckMilliseconds);
-        }
-      } else {
-        raise_run_time_error(output_failed_text(n < 0 ? errno : EIO));
-      }
-      // A write cut short by a signal returns what it wrote.
-      if (wait == Wait::kYes) {
-        if (const int signal_number = terminate_signal(); signal_number != 0)
-          throw TerminateRequest{signal_number};
-      }
-    }
+    WaitForReader waiting(output_fd_);
+    OfferToReader offering(output_fd_);
+    WritePacing& pacing = wait == Wait::kYes ? static_cast<WritePacing&>(waiting) : offering;
+    if (const int error = write_to_descriptor(output_fd_, held_, done, pacing); error != 0)
+      raise_run_time_error(output_failed_text(error));
   }
 
   // The next line of input without its LF, a trailing CR dropped, decoded
@@ -239,9 +263,7 @@ class LineConsole : public Console {
       sigset_t previous;
       sigemptyset(&blocked);
       sigaddset(&blocked, SIGINT);
-      sigaddset(&blocked, SIGTERM);
-      sigaddset(&blocked, SIGHUP);
-      sigaddset(&blocked, SIGQUIT);
+      for (const int signal_number : kTerminateSignals) sigaddset(&blocked, signal_number);
       sigprocmask(SIG_BLOCK, &blocked, &previous);
       if (stop_requested() || terminate_signal() != 0) {
         sigprocmask(SIG_SETMASK, &previous, nullptr);

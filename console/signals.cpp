@@ -26,12 +26,10 @@ void catch_signal(int signal_number, void (*handler)(int)) {
 
 void install_signal_handlers() {
   catch_signal(SIGINT, on_interrupt);
-  catch_signal(SIGTERM, on_terminate);
-  catch_signal(SIGHUP, on_terminate);
-  // Ctrl-\ while the terminal is not read (a report, a wait for the
-  // printer) would otherwise kill the program with the screen left as
-  // curses had it.
-  catch_signal(SIGQUIT, on_terminate);
+  // SIGQUIT among them: Ctrl-\ while the terminal is not read (a report, a
+  // wait for the printer) would otherwise kill the program with the screen
+  // left as curses had it.
+  for (const int signal_number : kTerminateSignals) catch_signal(signal_number, on_terminate);
   // A printer spooler or a reader of the transcript that went away shows as
   // a failed write (EPIPE), never as a killed program.
   catch_signal(SIGPIPE, SIG_IGN);

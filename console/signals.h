@@ -7,7 +7,20 @@
 #ifndef AMORTIZE_CONSOLE_SIGNALS_H_
 #define AMORTIZE_CONSOLE_SIGNALS_H_
 
+#include <array>
+#include <chrono>
+#include <csignal>
+
 namespace amortize {
+
+/// The signals that end the program by the same signal (a terminate
+/// request): SIGTERM, SIGHUP and SIGQUIT.
+inline constexpr std::array<int, 3> kTerminateSignals = {SIGTERM, SIGHUP, SIGQUIT};
+
+/// The longest a wait of the program (for room on standard output, for the
+/// printer, for a spooler's exit) goes without looking for a stop or
+/// terminate request.
+inline constexpr std::chrono::milliseconds kRequestCheckInterval{100};
 
 /// Installs the handlers of SIGINT, SIGTERM, SIGHUP and SIGQUIT (without SA_RESTART,
 /// so a blocked read or write returns) and ignores SIGPIPE.

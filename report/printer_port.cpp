@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "console/descriptor_output.h"
 #include "engine/run_time_error.h"
 
 extern char** environ;
@@ -56,6 +57,13 @@ int milliseconds_until(Clock::time_point deadline) {
   return left > 0 ? static_cast<int>(left) : 0;
 }
 
+// An offer: what the target takes at once, a write interrupted by a signal
+// tried again.
+class TakenAtOnce final : public WritePacing {
+ public:
+  bool on_stall(WriteStall stall) override { return stall == WriteStall::kInterrupted; }
+};
+
 class DescriptorPort : public PrinterPort {
  public:
   /// `child` is the spooler or -1; `messages` the read end of its captured
@@ -76,37 +84,17 @@ class DescriptorPort : public PrinterPort {
 
   void write(std::string_view bytes) override {
     if (fd_ < 0) raise_run_time_error(error_text::kDeviceFault);
-    const char* next = bytes.data();
-    std::size_t left = bytes.size();
-    auto stall_start = Clock::now();
-    bool reported_ready = false;
-    while (left > 0) {
-      ssize_t written = ::write(fd_, next, left);
-      if (written > 0) {
-        next += written;
-        left -= static_cast<std::size_t>(written);
-        stall_start = Clock::now();
-        reported_ready = false;
-        continue;
-      }
-      if (written < 0 && errno == EINTR) {
-        run_request_check();
-        continue;
-      }
-      if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK) raise_errno(errno);
-      reported_ready = wait_for_room(stall_start + options_.stall_deadline, reported_ready);
-    }
+    WaitForPrinter waiting(*this);
+    std::size_t written = 0;
+    if (const int error = write_to_descriptor(fd_, bytes, written, waiting); error != 0) raise_errno(error);
   }
 
   void offer(std::string_view bytes) override {
     // The descriptor is non-blocking: a stalled target takes nothing, at once.
-    while (fd_ >= 0 && !bytes.empty()) {
-      ssize_t written = ::write(fd_, bytes.data(), bytes.size());
-      if (written > 0) {
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-      } else if (written >= 0 || errno != EINTR) {
-        break;
-      }
+    if (fd_ >= 0) {
+      TakenAtOnce at_once;
+      std::size_t written = 0;
+      write_to_descriptor(fd_, bytes, written, at_once);
     }
     read_messages();
   }
@@ -146,6 +134,31 @@ class DescriptorPort : public PrinterPort {
   }
 
  private:
+  // A write: a target that takes nothing is waited for up to the stall
+  // deadline, which every byte taken starts again; a signal runs the
+  // request check.
+  class WaitForPrinter final : public WritePacing {
+   public:
+    explicit WaitForPrinter(DescriptorPort& port) : port_(port) {}
+    void on_progress() override {
+      stall_start_ = Clock::now();
+      reported_ready_ = false;
+    }
+    bool on_stall(WriteStall stall) override {
+      if (stall == WriteStall::kInterrupted) {
+        port_.run_request_check();
+      } else {
+        reported_ready_ = port_.wait_for_room(stall_start_ + port_.options_.stall_deadline, reported_ready_);
+      }
+      return true;
+    }
+
+   private:
+    DescriptorPort& port_;
+    Clock::time_point stall_start_ = Clock::now();
+    bool reported_ready_ = false;
+  };
+
   void run_request_check() {
     if (options_.check_requests) options_.check_requests();
   }

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/signals.h"
+
 namespace amortize {
 
 class PrinterPort {
@@ -42,8 +44,6 @@ class PrinterPort {
 /// "Device timeout". Each byte accepted starts the wait again. The same
 /// deadline holds for a spooler's exit at close.
 inline constexpr std::chrono::milliseconds kPrinterStallDeadline{30000};
-/// The longest a wait of the port goes without running its request check.
-inline constexpr std::chrono::milliseconds kRequestCheckInterval{100};
 /// What is kept of a spooler's captured standard error; the rest is read
 /// and dropped.
 inline constexpr std::size_t kSpoolerMessageLimit = 64 * 1024;
