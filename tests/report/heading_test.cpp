@@ -10,8 +10,8 @@
 namespace amortize {
 namespace {
 
-// The fixed-rate AUTO loan of the worked example: 4 years, 12000 at 9.5 %,
-// first payment March 91 after 30 days.
+// John Q Borrower's fixed-rate AUTO loan by simple interest: 4 years,
+// 12000 at 9.5 %, first payment March 91 after 30 days.
 void auto_loan(LoanRecord& loan) {
   loan.borrower_name = "JOHN Q BORROWER";
   loan.borrower_street = "12 ELM STREET";
@@ -29,7 +29,7 @@ void auto_loan(LoanRecord& loan) {
   loan.rate_change_count = 0;
 }
 
-// The variable-rate HOME loan of the worked example: 30 years, 150000 from
+// The same borrower's variable-rate HOME loan: 30 years, 150000 from
 // 8.25 %, first payment January 05, changes June 05 (9 %, 10 days at the old
 // rate) and January 06 (9.5 %, none).
 void variable_home_loan(LoanRecord& loan) {
