@@ -31,6 +31,12 @@ inline long double balance_before(const LoanRecord& loan, long double k) {
   return wide(loan.principal) - wide(loan.tables.principal_repaid[k - kOneSingle]);
 }
 
+/// True when the loan is paid off by month k: principal_repaid[k] has
+/// reached principal.
+inline bool repaid_by(const LoanRecord& loan, long double k) {
+  return wide(loan.tables.principal_repaid[k]) >= wide(loan.principal);
+}
+
 /// A month's interest, the one spelling of it for every fill and the rate
 /// changes: interest_for[k] = round_to_cents(monthly_rate * the balance
 /// before k), at the monthly_rate in force.

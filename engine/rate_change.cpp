@@ -29,7 +29,7 @@ void extend_term(LoanRecord& loan, long double agreed_last) {
         another_year = true;
         break;
       }
-      if (wide(loan.tables.principal_repaid[k]) >= wide(loan.principal)) return;
+      if (repaid_by(loan, k)) return;
     }
     if (!another_year) return;
   }

@@ -49,10 +49,6 @@ WalkEnd produce_final_row(LoanRecord& loan, ScheduleSink& sink) {
   return WalkEnd::kCompleted;
 }
 
-bool repaid_by(const LoanRecord& loan, long double k) {
-  return wide(loan.tables.principal_repaid[k]) >= wide(loan.principal);
-}
-
 WalkEnd walk_schedule(LoanRecord& loan, ScheduleSink& sink) {
   ScheduleTables& t = loan.tables;
   const long double first_month = wide(loan.first_due_month);
