@@ -108,6 +108,8 @@ int main(int argc, char** argv) {
   int end_signal = 0;
   {
     RunCycle cycle(*console, [&] { return open_printer_port(printer_target, printer_options); });
+    // Only a terminate request leaves the run: any other exception, an
+    // internal error included, ends it there with the printer handed over.
     try {
       end = cycle.run();
     } catch (const TerminateRequest& request) {

@@ -1,5 +1,7 @@
 #include "cycle/run_cycle.h"
 
+#include <exception>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -91,6 +93,14 @@ ProgramEnd RunCycle::run() {
         case Stage::kBreak:
           return trapped ? ProgramEnd{1, reason} : ProgramEnd{1, error.text()};
       }
+    } catch (const std::exception& error) {
+      // Not a run-time error: nothing of the cycle can be trusted to go on,
+      // the end path included.
+      hand_over_after_internal_error();
+      return ProgramEnd{1, std::string(error_text::kInternalError) + ": " + error.what()};
+    } catch (...) {
+      hand_over_after_internal_error();
+      return ProgramEnd{1, std::string(error_text::kInternalError) + ": an exception of unknown type"};
     }
   }
 }
@@ -175,6 +185,15 @@ void RunCycle::show_on_own_row(std::string_view text) {
   if (console_.cursor_column() != 1) console_.end_line();
   console_.write_line(text);
   console_.flush();
+}
+
+void RunCycle::hand_over_after_internal_error() {
+  try {
+    channel_.flush();
+  } catch (const TerminateRequest&) {
+    throw;
+  } catch (...) {
+  }
 }
 
 void RunCycle::show_break() {

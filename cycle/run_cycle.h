@@ -29,7 +29,11 @@ class RunCycle {
   /// stop request (status 0; status 1 with the trapped error's reason when
   /// the stop came after the trap had run). TerminateRequest from the
   /// console or the printer passes through, after the held printer bytes
-  /// were offered to the printer without waiting.
+  /// were offered to the printer without waiting. Any other exception (no
+  /// run-time error: std::bad_alloc, a std::system_error) ends the run where
+  /// it is, without the end path: the held printer bytes are handed over and
+  /// the program ends with status 1 and the reason "internal error: " and
+  /// the exception's text. Nothing else leaves it.
   ProgramEnd run();
 
   LoanRecord& loan() { return loan_; }
@@ -60,6 +64,10 @@ class RunCycle {
   void show_on_own_row(std::string_view text);
   /// The stop request: "*Break*" on a row of its own; no end path.
   void show_break();
+  /// The end of an internal error: the held printer bytes handed over as on
+  /// any way out; a fault or a stop request on the way is dropped, a
+  /// terminate request passes on.
+  void hand_over_after_internal_error();
 
   Console& console_;
   LoanRecord loan_;

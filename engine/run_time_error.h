@@ -48,6 +48,10 @@ inline constexpr const char* kOutputFailed = "output failed";
 inline constexpr const char* kChannelNotOpen = "report channel is not open";
 inline constexpr const char* kChannelAlreadyOpen = "report channel is already open";
 inline constexpr const char* kUnknownDevice = "report channel: unknown device";
+// No run-time error: the reason given when something else ends the run (an
+// exception of the library or the system, say std::bad_alloc), followed by
+// its own text.
+inline constexpr const char* kInternalError = "internal error";
 }  // namespace error_text
 
 /// Raises the run-time error with this text.

@@ -9,8 +9,10 @@
 #include <utility>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "tests/support/test_console.h"
 #include "tests/support/memory_printer.h"
@@ -428,6 +430,42 @@ TEST(RunCycleTest, TerminateRequestOffersTheHeldBytesAndPassesThrough) {
   EXPECT_EQ(ScriptedPort::offered_.substr(0, 5), "\x1bP\x1bl\x05");
   EXPECT_NE(ScriptedPort::offered_.find("PAYMENT SCHEDULE FOR AUTO LOAN\r\n"), std::string::npos);
   EXPECT_EQ(console.transcript().find("*Break*"), std::string::npos);
+}
+
+TEST(RunCycleTest, AnyOtherExceptionEndsTheRunWithTheHeldBytesPrintedAndItsText) {
+  struct Case {
+    const char* name;
+    std::function<void()> fault;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"out of memory", [] { throw std::bad_alloc(); }, "internal error: std::bad_alloc"},
+      {"a system error", [] { throw std::system_error(EMFILE, std::generic_category(), "pipe"); },
+       "internal error: pipe: Too many open files"},
+      {"no standard exception", [] { throw 42; }, "internal error: an exception of unknown type"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Cycle c;
+    type_auto_loan(c.console, "P");
+    // The fault comes with the first screen write after the last answer,
+    // while the printer holds the heading and the column headings.
+    c.console.set_before_output([&] {
+      if (ends_with(c.console.transcript(), "? 12\n")) k.fault();
+      c.cycle.channel().flush();
+    });
+    const ProgramEnd end = c.cycle.run();
+    EXPECT_EQ(end.exit_status, 1);
+    EXPECT_EQ(end.reason, k.reason);
+    // They reached the printer, handed over as on any way out, up to the
+    // UnderlineOff that ends the column headings; nothing of the end path
+    // followed: no reset, no "PROGRAM ENDED".
+    const std::string& bytes = c.printer.bytes();
+    EXPECT_EQ(bytes.substr(0, 5), "\x1bP\x1bl\x05");
+    EXPECT_TRUE(ends_with(bytes, "BALANCE  \r\n\x1b-0\r\n")) << bytes;
+    EXPECT_EQ(c.printer.offers(), 0);
+    EXPECT_TRUE(ends_with(c.console.transcript(), "? 12\n")) << c.console.transcript();
+  }
 }
 
 }  // namespace

@@ -5,9 +5,11 @@ Each check starts the program in a fresh tmux pane of a chosen size, types
 keys into it, and compares what the pane shows (text, colours, cursor) and
 how the program ended (exit status or signal). One check types a line-mode
 answer script and compares the last screen with the end of that session's
-line-mode transcript.
+line-mode transcript. With FAULTY_BINARY, a test build of the program whose
+printer opening throws an exception that is no run-time error, one more
+check watches the last way out for the unexpected.
 
-Usage: terminal_session.py BINARY SESSIONS_DIR
+Usage: terminal_session.py BINARY SESSIONS_DIR [FAULTY_BINARY]
 Exits 77 (skipped) when tmux is not installed.
 """
 import concurrent.futures
@@ -709,6 +711,33 @@ def check_ctrl_z_suspends_and_fg_resumes(binary, sessions):
         pane.close()
 
 
+def check_internal_error_restores_the_terminal(faulty_binary, sessions):
+    """An exception that is no run-time error (the faulty build throws one
+    when the printer is opened): the terminal comes back in the shell's own
+    modes with the last screen in view, the reason follows on standard
+    error, and the exit status is 1."""
+    pane = Pane(faulty_binary, 80, 25, shell=True)
+    try:
+        files = os.path.join(pane.tmp.name, "run")
+        pane.text("stty -g >%s.before; %s; echo \"status $?\" >%s.ended; stty -g >%s.after"
+                  % (files, shlex.quote(faulty_binary), files, files))
+        pane.keys("Enter")
+        pane.wait_row(FIRST_PROMPT_ROW, "?")
+        pane.answers(["E", "P"])
+        pane.wait("the modes after the end", lambda: os.path.exists(files + ".after")
+                  and os.path.getsize(files + ".after") > 0)
+        time.sleep(0.2)
+        before, ended, after = (open(files + suffix).read() for suffix in (".before", ".ended", ".after"))
+        expect(ended == "status 1\n", "ended with %r" % ended)
+        expect(after == before, "terminal modes after the end:\n%s\nbefore:\n%s" % (after, before))
+        rows = pane.rows()
+        reason = "amortize: internal error: printer port: Too many open files"
+        expect(reason in rows and rows[rows.index(reason) - 1] == "? P",
+               "no reason below the last screen:\n%s" % "\n".join(rows))
+    finally:
+        pane.close()
+
+
 CHECKS = [check_keys_colours_and_break, check_sessions_like_line_mode, check_change_menu_cells,
           check_characters_beyond_the_pc_set_refused, check_dumb_terminal_echoes_answers_once,
           check_review_of_a_long_report,
@@ -744,15 +773,20 @@ def main():
         print("tmux is not installed: terminal sessions skipped (apt-get install tmux)")
         return SKIPPED
     binary, sessions = os.path.abspath(sys.argv[1]), sys.argv[2]
+    checks = [(check, binary) for check in CHECKS]
+    if len(sys.argv) > 3:
+        checks.append((check_internal_error_restores_the_terminal, os.path.abspath(sys.argv[3])))
+    else:
+        print("no faulty build given: check_internal_error_restores_the_terminal left out")
     failed = 0
-    for check in CHECKS:
+    for check, program in checks:
         try:
-            check(binary, sessions)
+            check(program, sessions)
             print("ok   %s" % check.__name__)
         except CheckFailed as failure:
             failed += 1
             print("FAIL %s: %s" % (check.__name__, failure))
-    print("%d of %d terminal checks as expected" % (len(CHECKS) - failed, len(CHECKS)))
+    print("%d of %d terminal checks as expected" % (len(checks) - failed, len(checks)))
     return 1 if failed else 0
 
 
