@@ -76,11 +76,6 @@ void Console::write_line(std::string_view text) {
   end_line();
 }
 
-void Console::beep() {
-  prepare_output();
-  on_beep();
-}
-
 std::string Console::read_line() {
   prepare_output();
   return read_edited_line();

@@ -29,10 +29,6 @@ struct TerminateRequest {
 
 class Console {
  public:
-  static constexpr int kRows = ScreenModel::kRows;        ///< 25
-  static constexpr int kColumns = ScreenModel::kColumns;  ///< 80
-  static constexpr int kMaxLine = kMaxLineLength;         ///< characters of a typed line
-
   virtual ~Console();
 
   /// Run by every screen operation and by read_line, right after their stop
@@ -55,18 +51,18 @@ class Console {
   void end_line();
   /// write_text, then end_line.
   void write_line(std::string_view text);
-  void beep();
 
-  int cursor_row() const { return model_.cursor_row(); }
   /// 1..81; 81 is the wrap-pending position after a character in column 80.
   int cursor_column() const { return model_.cursor_column(); }
+  /// The screen model, to read: what the terminal draws (and what tests
+  /// look at: the rows, the cursor row, the colours).
   const ScreenModel& screen() const { return model_; }
 
   /// The screen as an OutputStream: column() is the cursor column minus 1.
   OutputStream& stream() { return stream_; }
 
   /// Reads one line with editing, echoing it at the cursor; writes no line
-  /// end. At most kMaxLine characters. Raises RunTimeError "input ended" at
+  /// end. At most kMaxLineLength characters. Raises RunTimeError "input ended" at
   /// the end of input (and, in line mode, "output failed" when what was
   /// written before cannot be); throws StopRequest on Ctrl-C / SIGINT.
   std::string read_line();
@@ -116,12 +112,15 @@ class Console {
   /// Writes characters as the echo of a typed line: like write_text, without
   /// the stop check (the reading has already happened).
   void echo_text(std::string_view text);
+  /// A typed line that the terminal has already shown (its own echo): it
+  /// goes into the screen model only, with no on_text.
+  void place_shown_line(std::string_view text) { model_.put_text(text); }
   /// Acts on a stop request: on_stop(), the SIGINT flag cleared, StopRequest.
   [[noreturn]] void stop_now();
 
+ private:
   ScreenModel model_;
 
- private:
   class ScreenStream : public OutputStream {
    public:
     explicit ScreenStream(Console& console) : console_(console) {}

@@ -73,7 +73,7 @@ constexpr std::size_t kFlushThreshold = 64 * 1024;
 // A typed line keeps its first 255 characters. It arrives as UTF-8, up to
 // four bytes a character: the bytes of one character more are kept while
 // the line is read, so that a CR right after the 255 can still be recognised.
-constexpr std::size_t kKeptBytes = 4 * (Console::kMaxLine + 1);
+constexpr std::size_t kKeptBytes = 4 * (kMaxLineLength + 1);
 // U+FEFF in UTF-8, the signature some editors write at the start of a file.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
@@ -189,7 +189,7 @@ class LineConsole : public Console {
       // The terminal has shown the line and its Enter: the screen model
       // takes the line, the transcript nothing, nor the line end that the
       // reading writes next.
-      model_.put_text(line);
+      place_shown_line(line);
       line_end_echoed_ = true;
     } else {
       echo_text(line);
@@ -250,7 +250,7 @@ class LineConsole : public Console {
       if (line_.starts_with(kByteOrderMark)) line_.erase(0, kByteOrderMark.size());
     }
     std::string line = utf8_to_code_page_437(line_);
-    if (line.size() > static_cast<std::size_t>(kMaxLine)) line.resize(kMaxLine);
+    if (line.size() > static_cast<std::size_t>(kMaxLineLength)) line.resize(kMaxLineLength);
     return line;
   }
 

@@ -8,8 +8,6 @@ KeySource::~KeySource() = default;
 
 namespace {
 
-constexpr std::size_t kMaxLine = static_cast<std::size_t>(kMaxLineLength);
-
 // Printable ASCII and the code page 437 bytes 128-255 (letters, symbols,
 // box drawing); the control bytes are never typed into a line.
 bool is_typed_character(int key) { return (key >= 32 && key <= 126) || (key >= 128 && key <= 255); }
@@ -21,14 +19,14 @@ class Editor {
  public:
   Editor(ScreenModel& model)
       : model_(model), start_row_(model.cursor_row()), start_column_(model.cursor_column()) {
-    line_.reserve(kMaxLine);
+    line_.reserve(static_cast<std::size_t>(kMaxLineLength));
   }
 
   EditedLine run(KeySource& keys) {
     for (;;) {
       const int key = keys.next_key();
       if (is_typed_character(key)) {
-        if (line_.size() >= kMaxLine) {
+        if (line_.size() >= static_cast<std::size_t>(kMaxLineLength)) {
           keys.refuse_key();
           continue;
         }
@@ -84,10 +82,10 @@ class Editor {
     return static_cast<std::size_t>(start_column_ - 1) + index;
   }
   int row_of(std::size_t index) const {
-    return start_row_ + static_cast<int>(offset(index) / ScreenModel::kColumns);
+    return start_row_ + static_cast<int>(offset(index) / kLineWidth);
   }
   int column_of(std::size_t index) const {
-    return static_cast<int>(offset(index) % ScreenModel::kColumns) + 1;
+    return static_cast<int>(offset(index) % kLineWidth) + 1;
   }
 
   // Redraws characters [from, to) of the old or new line: cells beyond the

@@ -10,8 +10,8 @@ namespace {
 
 std::uint8_t palette_index(int colour) { return static_cast<std::uint8_t>(colour & 15); }
 
-constexpr std::array<char, ScreenModel::kColumns> kBlankChars = [] {
-  std::array<char, ScreenModel::kColumns> blanks{};
+constexpr std::array<char, kLineWidth> kBlankChars = [] {
+  std::array<char, kLineWidth> blanks{};
   blanks.fill(' ');
   return blanks;
 }();
@@ -73,7 +73,7 @@ void ScreenModel::clear() {
 
 void ScreenModel::move_cursor(int row, int column) {
   row_ = std::clamp(row, 1, kWindowRows);
-  column_ = std::clamp(column, 1, kColumns);
+  column_ = std::clamp(column, 1, kLineWidth);
 }
 
 void ScreenModel::place_cursor(int row, int column) {
@@ -81,20 +81,12 @@ void ScreenModel::place_cursor(int row, int column) {
   column_ = std::clamp(column, 1, kWrapColumn);
 }
 
-bool ScreenModel::put_char(char c) {
-  const bool wrapped = column_ == kWrapColumn;
-  if (wrapped) new_line();
-  put_at(row_, column_, c);
-  ++column_;
-  return wrapped;
-}
-
 void ScreenModel::put_text(std::string_view text) {
   while (!text.empty()) {
     if (column_ == kWrapColumn) new_line();
     // From the cursor to column 80 at most: one block in each plane.
     const auto from = static_cast<std::size_t>(column_ - 1);
-    const std::string_view piece = text.substr(0, static_cast<std::size_t>(kColumns) - from);
+    const std::string_view piece = text.substr(0, static_cast<std::size_t>(kLineWidth) - from);
     const std::size_t s = slot(row_);
     std::copy(piece.begin(), piece.end(), chars_.at(s).begin() + static_cast<std::ptrdiff_t>(from));
     std::fill_n(foregrounds_.at(s).begin() + static_cast<std::ptrdiff_t>(from), piece.size(),
@@ -127,7 +119,7 @@ void ScreenModel::scroll_window() {
 }
 
 void ScreenModel::put_at(int row, int column, char c) {
-  if (row < 1 || row > kWindowRows || column < 1 || column > kColumns)
+  if (row < 1 || row > kWindowRows || column < 1 || column > kLineWidth)
     throw std::out_of_range("screen cell outside the text window");
   const std::size_t s = slot(row);
   const auto c_index = static_cast<std::size_t>(column - 1);
@@ -140,13 +132,6 @@ Cell ScreenModel::cell(int row, int column) const {
   const std::size_t s = slot(row);
   const auto c_index = static_cast<std::size_t>(column - 1);
   return Cell{chars_[s].at(c_index), foregrounds_[s].at(c_index), backgrounds_[s].at(c_index)};
-}
-
-ScreenModel::Row ScreenModel::window_row(int row) const {
-  Row cells;
-  for (int column = 1; column <= kColumns; ++column)
-    cells[static_cast<std::size_t>(column - 1)] = cell(row, column);
-  return cells;
 }
 
 std::string ScreenModel::row_text(int row) const {

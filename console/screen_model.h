@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/output_stream.h"
+
 namespace amortize {
 
 struct Cell {
@@ -30,15 +32,14 @@ struct Cell {
 class ScreenModel {
  public:
   static constexpr int kRows = 25;
-  static constexpr int kColumns = 80;
   static constexpr int kWindowRows = 24;
-  static constexpr int kWrapColumn = kColumns + 1;  ///< 81
+  static constexpr int kWrapColumn = kLineWidth + 1;  ///< 81
   /// Rows kept in the history; beyond that the oldest is dropped first.
   static constexpr std::size_t kHistoryRows = 10000;
   /// The history's room grows by this many rows at a time.
   static constexpr std::size_t kHistoryBlockRows = 1024;
 
-  using Row = std::array<Cell, kColumns>;
+  using Row = std::array<Cell, kLineWidth>;
 
   /// Whether the rows that leave the window are kept.
   enum class History { kKept, kNone };
@@ -58,10 +59,8 @@ class ScreenModel {
   void clear();
   /// Row clamped to 1..24, column to 1..80.
   void move_cursor(int row, int column);
-  /// Places one character; from column 81 it first goes to column 1 of the
-  /// next row. Returns true when it wrapped so.
-  bool put_char(char c);
-  /// put_char for each character of the text, a row's worth at a time.
+  /// Places the characters at the cursor, a row's worth at a time; one
+  /// placed in column 81 first goes to column 1 of the next row.
   void put_text(std::string_view text);
   /// Column 1 of the next row, scrolling rows 1-24 at row 24.
   void new_line();
@@ -82,7 +81,8 @@ class ScreenModel {
   Cell cell(int row, int column) const;
   /// The characters of a row (1..25), 80 of them.
   std::string row_text(int row) const;
-  /// How many times the window has scrolled since start.
+  /// How many times the window has scrolled since start (for tests: the
+  /// program itself never asks).
   long scroll_count() const { return scrolls_; }
 
   /// The rows that left the window, oldest first: at most kHistoryRows
@@ -91,12 +91,10 @@ class ScreenModel {
   /// Row 0..history_size()-1 of the history; anything else is a program
   /// error (std::out_of_range).
   const Row& history_row(std::size_t index) const;
-  /// A row of the window (1..25) as it stands.
-  Row window_row(int row) const;
 
  private:
   template <typename T>
-  using Plane = std::array<std::array<T, kColumns>, kRows>;
+  using Plane = std::array<std::array<T, kLineWidth>, kRows>;
 
   /// Where row 1..25 is held in the planes; anything else is a program
   /// error (std::out_of_range).

@@ -42,8 +42,8 @@ Cell ScreenView::cell(int row, int column) const {
 }
 
 std::string ScreenView::row_text(int row) const {
-  std::string text(ScreenModel::kColumns, ' ');
-  for (int column = 1; column <= ScreenModel::kColumns; ++column)
+  std::string text(kLineWidth, ' ');
+  for (int column = 1; column <= kLineWidth; ++column)
     text[static_cast<std::size_t>(column - 1)] = cell(row, column).ch;
   return text;
 }

@@ -149,7 +149,7 @@ class TerminalConsole : public Console {
     while (last > 0 && blank_row(last)) --last;
     std::string text;
     for (int row = 1; row <= last; ++row) {
-      std::string line = model_.row_text(row);
+      std::string line = screen().row_text(row);
       line.erase(line.find_last_not_of(' ') + 1);
       text += in_terminal_encoding(line);
       text += '\n';
@@ -224,10 +224,10 @@ class TerminalConsole : public Console {
 
  private:
   bool blank_row(int row) const {
-    return model_.row_text(row).find_first_not_of(' ') == std::string::npos;
+    return screen().row_text(row).find_first_not_of(' ') == std::string::npos;
   }
 
-  bool too_small() const { return LINES < ScreenModel::kRows || COLS < ScreenModel::kColumns; }
+  bool too_small() const { return LINES < ScreenModel::kRows || COLS < kLineWidth; }
 
   // The attribute of a PC colour pair: a curses colour pair made on first use.
   chtype attribute(int foreground, int background) {
@@ -245,13 +245,13 @@ class TerminalConsole : public Console {
   }
 
   void paint_border() {
-    const chtype blank = ' ' | attribute(7, model_.border());
+    const chtype blank = ' ' | attribute(7, screen().border());
     for (int row = 0; row < LINES; ++row) {
-      const int from = row < ScreenModel::kRows ? ScreenModel::kColumns : 0;
+      const int from = row < ScreenModel::kRows ? kLineWidth : 0;
       if (from < COLS) mvhline(row, from, blank, COLS - from);
     }
     border_painted_ = true;
-    border_colour_ = model_.border();
+    border_colour_ = screen().border();
   }
 
   void draw() {
@@ -264,10 +264,10 @@ class TerminalConsole : public Console {
       doupdate();
       return;
     }
-    if (!border_painted_ || border_colour_ != model_.border()) paint_border();
-    std::array<cchar_t, ScreenModel::kColumns> cells;
+    if (!border_painted_ || border_colour_ != screen().border()) paint_border();
+    std::array<cchar_t, kLineWidth> cells;
     for (int row = 1; row <= ScreenModel::kRows; ++row) {
-      for (int column = 1; column <= ScreenModel::kColumns; ++column) {
+      for (int column = 1; column <= kLineWidth; ++column) {
         const Cell cell = view_.cell(row, column);
         chtype attr = attribute(cell.foreground, cell.background);
         if (!colour_ && row == ScreenModel::kRows && view_.reviewing()) attr |= A_REVERSE;
@@ -275,7 +275,7 @@ class TerminalConsole : public Console {
         setcchar(&cells[static_cast<std::size_t>(column - 1)], text, attr & ~A_COLOR,
                  static_cast<short>(PAIR_NUMBER(static_cast<int>(attr))), nullptr);
       }
-      mvadd_wchnstr(row - 1, 0, cells.data(), ScreenModel::kColumns);
+      mvadd_wchnstr(row - 1, 0, cells.data(), kLineWidth);
     }
     // No cursor while the view is away from the live screen.
     if (cursor_hidden_ != view_.reviewing()) {
@@ -283,16 +283,15 @@ class TerminalConsole : public Console {
       curs_set(cursor_hidden_ ? 0 : 1);
     }
     // The wrap-pending column 81 shows the cursor in column 80.
-    const int column = model_.cursor_column() > ScreenModel::kColumns ? ScreenModel::kColumns
-                                                                      : model_.cursor_column();
-    move(model_.cursor_row() - 1, column - 1);
+    const int column = screen().cursor_column() > kLineWidth ? kLineWidth : screen().cursor_column();
+    move(screen().cursor_row() - 1, column - 1);
     wnoutrefresh(stdscr);
     doupdate();
   }
 
   SCREEN* screen_;
   bool colour_;
-  ScreenView view_{model_};
+  ScreenView view_{screen()};
   bool cursor_hidden_ = false;
   bool active_ = true;
   bool border_painted_ = false;

@@ -86,11 +86,8 @@ void write_value(OutputStream& out, const Question& q, LoanRecord& loan) {
     case Reader::kWholeLine: write_plain_item(out, std::string_view(loan.*q.text)); return;
     case Reader::kSingle: write_plain_item(out, loan.*q.single); return;
     case Reader::kDouble: write_plain_item(out, loan.*q.number); return;
-    case Reader::kTwoSingles:
-      write_plain_item(out, loan.*q.single);
-      write_plain_item(out, ",");
-      write_plain_item(out, loan.*q.second);
-      return;
+    // The one row of two singles, the term, is drawn by its own rule above.
+    case Reader::kTwoSingles: return;
   }
 }
 

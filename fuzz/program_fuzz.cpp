@@ -249,8 +249,8 @@ void check_program(std::string_view input) {
           detail);
 
     check(console.row(25).empty(), "row 25 is never written", detail);
-    check(console.cursor_row() >= 1 && console.cursor_row() <= 24 && console.cursor_column() >= 1 &&
-              console.cursor_column() <= 81,
+    const int row = console.screen().cursor_row();
+    check(row >= 1 && row <= 24 && console.cursor_column() >= 1 && console.cursor_column() <= 81,
           "the cursor stays in the text window", detail);
 
     check(printer.opens() <= 1 || menu_shown,

@@ -46,7 +46,7 @@ void PrinterLine::put(std::string_view bytes, Emit&& emit) {
   static constexpr std::string_view kLineEnd = "\r\n";
   while (!bytes.empty()) {
     // Printable bytes that leave the column below 80 only count it.
-    const auto room = static_cast<std::size_t>(OutputStream::kWidth - 1 - column_);
+    const auto room = static_cast<std::size_t>(kLineWidth - 1 - column_);
     const std::size_t limit = bytes.size() < room ? bytes.size() : room;
     std::size_t run = 0;
     while (run < limit && static_cast<unsigned char>(bytes[run]) >= printer_char::kFirstPrintable) ++run;
@@ -63,7 +63,7 @@ void PrinterLine::put(std::string_view bytes, Emit&& emit) {
       emit(kLineEnd.substr(1));
       column_ = 0;
     } else if (static_cast<unsigned char>(c) >= printer_char::kFirstPrintable) {
-      if (++column_ >= OutputStream::kWidth) {
+      if (++column_ >= kLineWidth) {
         emit(kLineEnd);
         column_ = 0;
       }

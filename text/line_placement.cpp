@@ -11,7 +11,7 @@ namespace {
 // Enough blanks for any tab; the target always lies inside one line.
 constexpr std::string_view kBlanks =
     "                                                                                ";
-static_assert(kBlanks.size() == OutputStream::kWidth);
+static_assert(kBlanks.size() == kLineWidth);
 
 // Ends the line first when a partly used line has no room for `length`.
 void fit_on_line(OutputStream& out, std::size_t length) {

@@ -8,17 +8,19 @@
 
 namespace amortize {
 
+/// Characters of a line: the 80 columns of the screen, and the width of a
+/// printed line, so of every OutputStream.
+inline constexpr int kLineWidth = 80;
+
 class OutputStream {
  public:
-  static constexpr int kWidth = 80;
-
   virtual ~OutputStream();
 
   /// Character positions already used on the current line: 0 at the start of
-  /// a line, up to kWidth (80 after a full line on the screen, whose cursor is
+  /// a line, up to kLineWidth (80 after a full line on the screen, whose cursor is
   /// then in the wrap-pending column 81).
   virtual int column() const = 0;
-  int width() const { return kWidth; }
+  int width() const { return kLineWidth; }
 
   /// Writes the characters at the current position; the device wraps.
   virtual void write_text(std::string_view text) = 0;

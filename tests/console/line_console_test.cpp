@@ -212,7 +212,6 @@ TEST_F(LineConsoleTest, TranscriptOfADialog) {
   EXPECT_EQ(ask_single(*console_), 5.0f);
   console_->move_cursor(10, 4);
   console_->write_text("END");
-  console_->beep();
   console_->flush();
   EXPECT_EQ(written(), "\fHOW MUCH\n? abc\n\nRedo from start\n? 5\n   END");
 }
@@ -345,7 +344,7 @@ TEST(LineConsoleOnATerminalTest, TheTerminalsOwnEchoStandsInForTheTranscripts) {
     console->flush();
     EXPECT_EQ(screen.shown(), same ? "NAME? ? DONE" : "NAME? JOS\xC3\x89\n? 5\nDONE");
     EXPECT_EQ(console->screen().row_text(1).substr(0, 10), "NAME? JOS\x90");
-    EXPECT_EQ(console->cursor_row(), 3);
+    EXPECT_EQ(console->screen().cursor_row(), 3);
     EXPECT_EQ(console->cursor_column(), 5);
   }
 }

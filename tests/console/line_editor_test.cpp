@@ -54,7 +54,7 @@ TEST(LineEditorTest, EditingKeys) {
     // The screen shows the line as it ended, with nothing left of the edits.
     EXPECT_EQ(console.row(1), std::string("> ") + c.line);
     EXPECT_EQ(console.transcript(), std::string("> ") + c.line + "\n");
-    EXPECT_EQ(console.cursor_row(), 2);
+    EXPECT_EQ(console.screen().cursor_row(), 2);
     EXPECT_EQ(console.cursor_column(), 1);
   }
 }
@@ -95,7 +95,7 @@ TEST(LineEditorTest, LongLineWrapsAndEditsAcrossTheRowBoundary) {
   EXPECT_EQ(whole_line_answer(console, "? "), std::string(77, 'a') + "bcd");
   EXPECT_EQ(console.row(1), "? " + std::string(77, 'a') + "b");
   EXPECT_EQ(console.row(2), "cd");
-  EXPECT_EQ(console.cursor_row(), 3);
+  EXPECT_EQ(console.screen().cursor_row(), 3);
   EXPECT_EQ(console.transcript(), "? " + std::string(77, 'a') + "b\ncd\n");
 }
 
@@ -114,7 +114,7 @@ TEST(LineEditorTest, LineEndingInColumn80LeavesNoEmptyRow) {
   TestConsole console;
   console.type_lines({std::string(78, 'e'), "next"});
   EXPECT_EQ(whole_line_answer(console, "? "), std::string(78, 'e'));
-  EXPECT_EQ(console.cursor_row(), 2);
+  EXPECT_EQ(console.screen().cursor_row(), 2);
   EXPECT_EQ(console.cursor_column(), 1);
   EXPECT_EQ(whole_line_answer(console, ""), "next");
   EXPECT_EQ(console.row(2), "next");

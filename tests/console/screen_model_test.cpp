@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace amortize {
 namespace {
@@ -14,20 +15,21 @@ std::string trimmed_row(const ScreenModel& screen, int row) {
   return text;
 }
 
+// One character at a time, as the line editor's echo and short writes come.
 void put_text(ScreenModel& screen, const std::string& text) {
-  for (char c : text) screen.put_char(c);
+  for (char c : text) screen.put_text(std::string_view(&c, 1));
 }
 
 TEST(ScreenModelTest, EightyCharactersLeaveTheCursorWrapPendingOnTheSameRow) {
   ScreenModel screen;
   put_text(screen, std::string(79, 'a'));
   EXPECT_EQ(screen.cursor_column(), 80);
-  EXPECT_FALSE(screen.put_char('b'));
+  put_text(screen, "b");
   EXPECT_EQ(screen.cursor_row(), 1);
   EXPECT_EQ(screen.cursor_column(), 81);
 
   // The 81st character starts row 2; a line end then moves on once only.
-  EXPECT_TRUE(screen.put_char('c'));
+  put_text(screen, "c");
   EXPECT_EQ(screen.cursor_row(), 2);
   EXPECT_EQ(screen.cursor_column(), 2);
   EXPECT_EQ(trimmed_row(screen, 1), std::string(79, 'a') + "b");
@@ -123,9 +125,9 @@ TEST(ScreenModelTest, ClearFillsEveryRowInTheCurrentColoursAndHomesTheCursor) {
 TEST(ScreenModelTest, WrittenCellsTakeTheColoursInUse) {
   ScreenModel screen;
   screen.set_colours(7, 1, 1);
-  screen.put_char('a');
+  put_text(screen, "a");
   screen.set_colours(15, 2, 1);
-  screen.put_char('b');
+  put_text(screen, "b");
   EXPECT_EQ(screen.cell(1, 1).foreground, 7);
   EXPECT_EQ(screen.cell(1, 1).background, 1);
   EXPECT_EQ(screen.cell(1, 2).ch, 'b');
@@ -173,7 +175,7 @@ TEST(ScreenModelTest, WindowAfterScrollsAndAClearWithAndWithoutHistory) {
     EXPECT_EQ(trimmed_row(screen, 1), "L37");
     EXPECT_EQ(trimmed_row(screen, 12), "L48");
     EXPECT_EQ(trimmed_row(screen, 24), "L60");
-    EXPECT_EQ(screen.window_row(24)[1].ch, '6');
+    EXPECT_EQ(screen.cell(24, 2).ch, '6');
     EXPECT_EQ(trimmed_row(screen, 25), "");
     EXPECT_EQ(screen.history_size(), c.kept_after_scrolls);
     EXPECT_THROW(screen.cell(26, 1), std::out_of_range);

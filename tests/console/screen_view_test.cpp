@@ -19,7 +19,7 @@ std::string trimmed(std::string text) {
 // and an empty row 24 with the cursor; the N - 23 before are history.
 void write_lines(ScreenModel& model, int count) {
   for (int n = 1; n <= count; ++n) {
-    for (char c : "line " + std::to_string(n)) model.put_char(c);
+    model.put_text("line " + std::to_string(n));
     model.new_line();
   }
 }
@@ -59,9 +59,9 @@ TEST(ScreenModelHistoryTest, ClearKeepsTheRowsItWipesDownToTheLastUsedOne) {
   ScreenModel model;
   model.clear();  // start-up: a blank screen keeps nothing
   EXPECT_EQ(model.history_size(), 0u);
-  for (char c : std::string("MENU")) model.put_char(c);
+  model.put_text("MENU");
   model.move_cursor(3, 5);
-  for (char c : std::string("CHOICE")) model.put_char(c);
+  model.put_text("CHOICE");
   model.clear();
   ASSERT_EQ(model.history_size(), 3u);
   const auto text = [&](std::size_t i) {

@@ -154,7 +154,7 @@ TEST(TypedAnswerTest, RefusedLineShowsRedoFromStartAndAsksAgain) {
   EXPECT_EQ(console.row(2), "");
   EXPECT_EQ(console.row(3), "Redo from start");
   EXPECT_EQ(console.row(4), "? 5");
-  EXPECT_EQ(console.cursor_row(), 5);
+  EXPECT_EQ(console.screen().cursor_row(), 5);
   EXPECT_EQ(console.cursor_column(), 1);
 }
 
@@ -200,7 +200,7 @@ TEST(TypedAnswerTest, QuestionThenEmptyLineThenAnswer) {
   EXPECT_EQ(console.row(1), "WHAT IS THE BORROWER'S NAME");
   EXPECT_EQ(console.row(2), "");
   EXPECT_EQ(console.row(3), "? SMITH");
-  EXPECT_EQ(console.cursor_row(), 4);
+  EXPECT_EQ(console.screen().cursor_row(), 4);
   EXPECT_EQ(console.cursor_column(), 1);
   EXPECT_EQ(console.transcript(), "\fWHAT IS THE BORROWER'S NAME\n\n? SMITH\n");
 }
@@ -228,7 +228,7 @@ TEST(WholeLineAnswerTest, LongPromptFillsTwoRows) {
   EXPECT_EQ(console.row(2), "");
   EXPECT_EQ(console.row(3), "?SPRINGFIELD, IL");
   EXPECT_EQ(console.row(4), "");
-  EXPECT_EQ(console.cursor_row(), 4);
+  EXPECT_EQ(console.screen().cursor_row(), 4);
   EXPECT_EQ(console.transcript(), question + std::string(43, ' ') + "\n" + std::string(80, ' ') +
                                       "\n?SPRINGFIELD, IL\n");
 }

@@ -21,7 +21,7 @@ void TestConsole::type_keys(const std::vector<int>& keys) {
 }
 
 std::string TestConsole::row(int r) const {
-  std::string text = model_.row_text(r);
+  std::string text = screen().row_text(r);
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
 }
