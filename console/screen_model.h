@@ -23,10 +23,25 @@
 
 namespace amortize {
 
+/// The colours of the PC's 16-colour text palette that the program uses
+/// (0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 brown, 7 light
+/// grey, 8 to 15 their bright forms).
+namespace pc_colour {
+inline constexpr int kBlack = 0;
+inline constexpr int kBlue = 1;
+inline constexpr int kLightGrey = 7;
+}  // namespace pc_colour
+
+/// The screen's colours, set once at the start: light grey on blue, with a
+/// blue border.
+inline constexpr int kScreenForeground = pc_colour::kLightGrey;
+inline constexpr int kScreenBackground = pc_colour::kBlue;
+inline constexpr int kScreenBorder = pc_colour::kBlue;
+
 struct Cell {
   char ch = ' ';
-  std::uint8_t foreground = 7;  ///< PC palette index 0..15
-  std::uint8_t background = 0;  ///< PC palette index 0..15
+  std::uint8_t foreground = pc_colour::kLightGrey;  ///< PC palette index 0..15
+  std::uint8_t background = pc_colour::kBlack;      ///< PC palette index 0..15
 };
 
 class ScreenModel {
@@ -117,9 +132,10 @@ class ScreenModel {
   std::size_t history_start_ = 0;
   int row_ = 1;
   int column_ = 1;
-  int foreground_ = 7;
-  int background_ = 0;
-  int border_ = 0;
+  // Until the program sets its own: the PC's light grey on black.
+  int foreground_ = pc_colour::kLightGrey;
+  int background_ = pc_colour::kBlack;
+  int border_ = pc_colour::kBlack;
   long scrolls_ = 0;
 };
 

@@ -245,7 +245,7 @@ class TerminalConsole : public Console {
   }
 
   void paint_border() {
-    const chtype blank = ' ' | attribute(7, screen().border());
+    const chtype blank = ' ' | attribute(kScreenForeground, screen().border());
     for (int row = 0; row < LINES; ++row) {
       const int from = row < ScreenModel::kRows ? kLineWidth : 0;
       if (from < COLS) mvhline(row, from, blank, COLS - from);

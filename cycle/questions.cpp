@@ -5,6 +5,7 @@
 
 #include "console/typed_answer.h"
 #include "engine/arithmetic.h"
+#include "report/report_channel.h"
 #include "text/code_page_437.h"
 
 namespace amortize {
@@ -66,11 +67,11 @@ Verdict printer_kind_check(LoanRecord& loan) {
 
 Verdict output_device_check(LoanRecord& loan) {
   if (loan.output_device == "S") {
-    loan.output_device = "SCRN:";
+    loan.output_device = kScreenDevice;
     return Verdict::kAccepted;
   }
   if (loan.output_device == "P") {
-    loan.output_device = "LPT1:";
+    loan.output_device = kPrinterDevice;
     return Verdict::kAccepted;
   }
   return Verdict::kRefused;

@@ -22,7 +22,7 @@ RunCycle::RunCycle(Console& console, PrinterOpener open_printer)
 ProgramEnd RunCycle::run() {
   // Start-up, once per program start.
   console_.set_text_mode();
-  console_.set_colours(7, 1, 1);
+  console_.set_colours(kScreenForeground, kScreenBackground, kScreenBorder);
   console_.clear_screen();
   channel_.close();
 

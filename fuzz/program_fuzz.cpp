@@ -255,14 +255,14 @@ void check_program(std::string_view input) {
 
     check(printer.opens() <= 1 || menu_shown,
           "the printer is opened again only by the change menu", detail);
-    check(printer.opens() == 0 || output_device == "LPT1:" || menu_shown,
+    check(printer.opens() == 0 || output_device == kPrinterDevice || menu_shown,
           "the printer is opened only for a report on it", detail);
     if (answered_n || quit_by_menu || trapped) {
       check(printer.open_ports() == 0, "the end path closes the printer", detail);
       // An error inside the change menu's item 2 can come while the
       // channel is closed: no reset then.
       const bool ends_on_printer =
-          printer.opens() >= 1 && output_device == "LPT1:" && script.fault.empty();
+          printer.opens() >= 1 && output_device == kPrinterDevice && script.fault.empty();
       if (ends_on_printer && (answered_n || quit_by_menu || !menu_shown)) {
         const std::string& reset = printer_kind == "E" ? kEpsonFinalReset : kProprinterFinalReset;
         check(ends_with(printer.bytes(), answered_n ? kReportEnd + reset : reset),

@@ -20,9 +20,9 @@ ReportChannel::~ReportChannel() {
 
 void ReportChannel::open(std::string_view device, std::string_view printer_kind) {
   if (device_ != Device::kClosed) raise_run_time_error(error_text::kChannelAlreadyOpen);
-  if (device == "SCRN:") {
+  if (device == kScreenDevice) {
     device_ = Device::kScreen;
-  } else if (device == "LPT1:") {
+  } else if (device == kPrinterDevice) {
     port_ = open_printer_();
     device_ = Device::kPrinter;
     line_.restart();

@@ -18,6 +18,10 @@
 
 namespace amortize {
 
+/// The channel's two devices, as output_device names them.
+inline constexpr std::string_view kScreenDevice = "SCRN:";
+inline constexpr std::string_view kPrinterDevice = "LPT1:";
+
 class ReportChannel : public OutputStream {
  public:
   /// The channel starts closed. `open_printer` is called at each open on
