@@ -12,6 +12,12 @@ Each session in the sessions folder is a set of files sharing one name:
                    TARGET instead of a fresh file, and "output=FILE" to send
                    standard output there (the transcript is then empty)
 
+A session folder cannot be quietly wrong: a key of NAME.expect that is not
+one of these, a key given twice, a line that is no KEY=VALUE, a failing
+status without the stderr= it must give, and a file of a session that has
+no NAME.answers (which would never run) are errors of the folder; they fail
+the run before any session runs.
+
 Usage: run_sessions.py BINARY SESSIONS_DIR [NAME ...]
 Set UPDATE=1 to print what a failing session produced instead of a diff only.
 """
@@ -37,22 +43,48 @@ def printer_text(data: bytes) -> str:
     return "".join(out)
 
 
+EXPECT_KEYS = ("status", "stderr", "args", "printer", "output")
+# The files of a session beside its answers.
+SESSION_FILES = (".transcript", ".printer", ".expect")
+
+
+class SessionFolderError(Exception):
+    pass
+
+
 def read_expect(path: pathlib.Path):
-    status, stderr, args, target, output = 0, None, [], None, None
+    values = {}
     if path.exists():
-        for line in path.read_text().splitlines():
-            key, _, value = line.partition("=")
-            if key == "status":
-                status = int(value)
-            elif key == "stderr":
-                stderr = value.replace("\\n", "\n")
-            elif key == "args":
-                args = value.split()
-            elif key == "printer":
-                target = value
-            elif key == "output":
-                output = value
-    return status, stderr, args, target, output
+        for number, line in enumerate(path.read_text().splitlines(), 1):
+            key, equals, value = line.partition("=")
+            where = "%s:%d" % (path.name, number)
+            if not equals:
+                raise SessionFolderError("%s: %r is no KEY=VALUE line" % (where, line))
+            if key not in EXPECT_KEYS:
+                raise SessionFolderError("%s: unknown key %r (known: %s)"
+                                         % (where, key, ", ".join(EXPECT_KEYS)))
+            if key in values:
+                raise SessionFolderError("%s: %s= given twice" % (where, key))
+            values[key] = value
+    try:
+        status = int(values.get("status", "0"))
+    except ValueError:
+        raise SessionFolderError("%s: status=%s is no number" % (path.name, values["status"]))
+    stderr = values["stderr"].replace("\\n", "\n") if "stderr" in values else None
+    if status != 0 and stderr is None:
+        raise SessionFolderError("%s: status=%d needs the stderr= line the program gives with it"
+                                 % (path.name, status))
+    return status, stderr, values.get("args", "").split(), values.get("printer"), values.get("output")
+
+
+def check_folder(folder: pathlib.Path):
+    """Every session file has its answers, and every .expect reads."""
+    for path in sorted(folder.iterdir()):
+        if path.suffix in SESSION_FILES and not path.with_suffix(".answers").exists():
+            raise SessionFolderError("%s has no %s beside it: it would never run"
+                                     % (path.name, path.with_suffix(".answers").name))
+        if path.suffix == ".expect":
+            read_expect(path)
 
 
 def show_diff(label, expected, actual):
@@ -99,12 +131,12 @@ def run_session(binary, folder: pathlib.Path, name: str) -> bool:
     if result.returncode != status:
         print(f"{name}: exit status {result.returncode}, expected {status}")
         ok = False
+    # A failing status always has its stderr= (read_expect), a good one
+    # none unless the .expect gives it.
     got_err = result.stderr.decode("latin-1").strip()
-    if stderr is not None and got_err != stderr:
-        print(f"{name}: stderr {got_err!r}, expected {stderr!r}")
-        ok = False
-    if status == 0 and got_err:
-        print(f"{name}: unexpected stderr {got_err!r}")
+    want_err = stderr if stderr is not None else ""
+    if got_err != want_err:
+        print(f"{name}: stderr {got_err!r}, expected {want_err!r}")
         ok = False
     if not ok and os.environ.get("UPDATE"):
         print(f"--- {name} produced ---\n{actual}")
@@ -115,6 +147,11 @@ def run_session(binary, folder: pathlib.Path, name: str) -> bool:
 
 def main():
     binary, folder = sys.argv[1], pathlib.Path(sys.argv[2])
+    try:
+        check_folder(folder)
+    except SessionFolderError as error:
+        print(f"{folder}: {error}")
+        return 1
     names = sys.argv[3:] or sorted(p.stem for p in folder.glob("*.answers"))
     if not names:
         print("no sessions found")
