@@ -33,6 +33,9 @@ class CountingSink : public ScheduleSink {
     benchmark::DoNotOptimize(row.balance);
   }
   void year_total(float, double amount) override { benchmark::DoNotOptimize(amount); }
+  void loan_closed(const LoanClosing& closing) override {
+    benchmark::DoNotOptimize(closing.life_interest());
+  }
   int rows() const { return rows_; }
 
  private:

@@ -141,7 +141,9 @@ RunCycle::Next RunCycle::report_run() {
   if (first_due_month == 13 && loan_.first_due_month == 1) refigure_effective_months(loan_);
   write_column_headings(channel_, console_);
   ScheduleTableWriter table(loan_, channel_);
-  if (figure_loan(loan_, table, recompute_rate_changes) == WalkEnd::kCompleted) write_closing_lines(loan_, channel_);
+  // The closing lines follow the final row, unless the first-year cut-off
+  // stopped the walk.
+  figure_loan(loan_, table, recompute_rate_changes);
   return Next::kFinishRun;
 }
 

@@ -118,7 +118,7 @@ struct LoanRecord {
   double finance_charge = 0;        ///< rule of 78s: term_months * monthly_payment - principal
   float sum_of_digits = 0;          ///< rule of 78s: 1 + 2 + ... + term_months
   double year_interest = 0;         ///< interest of the calendar year being reported
-  double total_interest = 0;        ///< interest of the life of the loan
+  double total_interest = 0;        ///< interest of the calendar years the walk closed (the life of the loan adds year_interest)
   double final_payment = 0;
   double final_principal = 0;
   float menu_choice = 0;

@@ -97,4 +97,16 @@ void refigure_effective_months(LoanRecord& loan) {
   }
 }
 
+float rate_in_force(const LoanRecord& loan, long double k) {
+  const RateChangeTable& changes = loan.rate_changes;
+  float rate = loan.rate_percent;
+  const long double count = wide(loan.rate_change_count);
+  // Each change figures its months again from its effective month on, so a
+  // later change wins over an earlier one from its own month.
+  for (long double j = kOneSingle; j <= count; j += kOneSingle) {
+    if (k >= wide(changes.effective_month[j])) rate = changes.new_rate_percent[j];
+  }
+  return rate;
+}
+
 }  // namespace amortize

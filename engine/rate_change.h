@@ -51,6 +51,13 @@ float effective_month(float change_month, float change_year, float first_due_yea
 /// typed for.
 void refigure_effective_months(LoanRecord& loan);
 
+/// The nominal annual rate in percent in force in month k of a loan whose
+/// changes recompute_rate_changes figured: rate_percent (the initial rate)
+/// before every change's effective month, else new_rate_percent[j] of the
+/// last change j in typing order with effective_month[j] <= k, as the
+/// recomputation figures the months. Reads entries 1 .. rate_change_count.
+float rate_in_force(const LoanRecord& loan, long double k);
+
 }  // namespace amortize
 
 #endif  // AMORTIZE_ENGINE_RATE_CHANGE_H_

@@ -1,8 +1,11 @@
 // The figuring of a fixed-rate loan: the payment and the choice of path, the
-// table fills, and the schedule walk that hands rows and year totals to the
-// report in walk order. No I/O.
+// table fills, and the schedule walk that hands rows, year totals and the
+// closing totals to its sinks (the report's table, and any writer beside it)
+// in walk order. No I/O.
 #ifndef AMORTIZE_ENGINE_SCHEDULE_H_
 #define AMORTIZE_ENGINE_SCHEDULE_H_
+
+#include <optional>
 
 #include "engine/loan_record.h"
 
@@ -11,9 +14,14 @@ namespace amortize {
 /// One detail row of the schedule. A regular row carries current_payment and
 /// principal_for[k]; the final row final_payment and final_principal.
 struct ScheduleRow {
+  int number = 0;               ///< the payment's place in the schedule: 1, 2, ...
   float month_index = 0;        ///< k
   float month = 0;              ///< month_of[k], 1..12
   float year = 0;               ///< year_of[k], four digits
+  /// Nominal annual rate in percent in force that month, a single:
+  /// rate_percent, or for a variable-rate loan whose changes were figured the
+  /// new rate of each change from its effective month on (rate_in_force).
+  float rate_percent = 0;
   double payment = 0;           ///< the row's payment
   double interest = 0;          ///< interest_for[k]
   double principal = 0;         ///< the row's principal
@@ -21,18 +29,97 @@ struct ScheduleRow {
   double balance = 0;           ///< principal - principal_repaid[k]
 };
 
+/// One rate change as the closing lines give it, entry j of rate_changes.
+struct ClosedRateChange {
+  float month = 0;             ///< change_month[j], as typed
+  float year = 0;              ///< change_year[j], the two-digit year as typed
+  float new_rate_percent = 0;  ///< new_rate_percent[j]
+  double interest_added = 0;   ///< interest_adjustment[j]: old-rate interest carried into the balance
+};
+
+/// What the closing lines print after the final row of a completed walk.
+/// Each value is figured from the loan when it is asked for, so an error
+/// (the raises named below) comes at the point of the report that asks for
+/// it, after the lines before it; a sink that asks after the report's writer
+/// has written its lines gets the same values without an error. Valid while
+/// the loan is not figured again.
+class LoanClosing {
+ public:
+  explicit LoanClosing(const LoanRecord& loan) : loan_(loan) {}
+
+  /// The calendar year of the final row, year_of[current_month] (four digits).
+  float last_year() const;
+  /// That year's interest, year_interest.
+  double last_year_interest() const;
+  /// Interest over the life of the loan: total_interest (the years the walk
+  /// closed) + year_interest, as a double. Raises "Overflow" beyond a double.
+  double life_interest() const;
+  /// All payments over the life of the loan, life_interest() + principal, as
+  /// a double. Raises "Overflow" beyond a double.
+  double total_of_payments() const;
+  /// The changes of the run, 0..10: the whole numbers j from 1 to
+  /// rate_change_count.
+  int rate_change_count() const;
+  /// Change j, 1..rate_change_count. Raises "Subscript out of range" for a j
+  /// outside the table.
+  ClosedRateChange rate_change(int j) const;
+  /// The balance after change j's month with the carried interest in it,
+  /// principal - principal_repaid[effective_month[j] - 1], as a double.
+  /// Raises "Subscript out of range" when that month lies outside the tables
+  /// (a single-payment loan, whose changes are never figured, can hold such
+  /// a change), "Overflow" beyond a double.
+  double balance_after_change(int j) const;
+  /// By how many months the schedule ran past the agreed term: the final
+  /// row's month index - agreed_last_month, as a single, when that is above
+  /// 0; empty otherwise, and always for a single-payment loan (term_months of
+  /// at most 6), which sits at month index 1 whatever its due month.
+  std::optional<float> extension_months() const;
+
+ private:
+  const LoanRecord& loan_;
+};
+
 /// Receives the walk's output in report order: the rows of the first calendar
 /// year, its total (unless the schedule ends within it), then each later
-/// month's row with a total after every December but the final row's. The
-/// last year's total is left to the closing lines. May raise a RunTimeError
-/// (a printer fault), which ends the walk.
+/// month's row with a total after every December but the final row's, and
+/// after the final row the closing call. The last year's total is the
+/// closing call's. May raise a RunTimeError (a printer fault), which ends the
+/// walk.
 class ScheduleSink {
  public:
   virtual ~ScheduleSink();
-  /// A regular row, or the final row as the last call of a completed walk.
+  /// A regular row, or the final row.
   virtual void detail_row(const ScheduleRow& row) = 0;
   /// A closed calendar year (four digits) and its interest, year_interest.
   virtual void year_total(float year, double amount) = 0;
+  /// The last call of a completed walk, right after the final row; never
+  /// under the first-year cut-off.
+  virtual void loan_closed(const LoanClosing& closing) = 0;
+};
+
+/// Hands every call to `first`, then to `second`: two writers fed by one
+/// walk. An error raised by `first` ends the call before `second` sees it,
+/// so with the report's writer first nothing reaches the second that the
+/// report did not write.
+class TeeSink final : public ScheduleSink {
+ public:
+  TeeSink(ScheduleSink& first, ScheduleSink& second) : first_(first), second_(second) {}
+  void detail_row(const ScheduleRow& row) override {
+    first_.detail_row(row);
+    second_.detail_row(row);
+  }
+  void year_total(float year, double amount) override {
+    first_.year_total(year, amount);
+    second_.year_total(year, amount);
+  }
+  void loan_closed(const LoanClosing& closing) override {
+    first_.loan_closed(closing);
+    second_.loan_closed(closing);
+  }
+
+ private:
+  ScheduleSink& first_;
+  ScheduleSink& second_;
 };
 
 enum class PaymentPath { kSinglePayment, kLevel, kAddOn };
@@ -53,13 +140,15 @@ enum class WalkEnd {
 };
 
 /// Figures the loan after the column headings: compute_payment, the fill of
-/// its path, then the walk, which hands rows and year totals to `sink`. A
-/// variable-rate loan (fixed_rate_flag 0) has its rate changes recomputed
-/// between fill and walk by `recompute_rate_changes` when it is given; it may
-/// raise term_years to extend the loan. A single-payment loan skips fill,
+/// its path, then the walk, which hands rows, year totals and the closing call
+/// to `sink`. A variable-rate loan (fixed_rate_flag 0) has its rate changes
+/// recomputed between fill and walk by `recompute_rate_changes` when it is
+/// given (its rows then carry the rate in force); it may raise term_years to
+/// extend the loan. A single-payment loan skips fill,
 /// recomputation and monthly loop and produces only its final row, at
 /// month index 1. Afterwards current_month is the final row's k, year_interest
-/// the interest of its calendar year (not yet in total_interest).
+/// the interest of its calendar year and total_interest that of the years
+/// before it (the closing call adds them up).
 /// Raises "Subscript out of range" when the months pass index 435 (before
 /// any row, since the fill comes first) or first_due_month - 1 rounds below 0,
 /// and the errors of compute_payment.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/fills.h"
+#include "engine/rate_change.h"
 
 namespace amortize {
 
@@ -12,23 +13,32 @@ namespace {
 
 constexpr long double kThirteenSingle = wide(13.0f);
 
-void produce_row(const LoanRecord& loan, ScheduleSink& sink, long double k, double payment,
+// Where the walk's output goes, and how many rows it has had.
+struct RowFeed {
+  ScheduleSink& sink;
+  bool rates_changed;  // the rate changes were figured: each row names its rate
+  int rows = 0;
+};
+
+void produce_row(const LoanRecord& loan, RowFeed& feed, long double k, double payment,
                  double principal_part) {
   const ScheduleTables& t = loan.tables;
   ScheduleRow row;
+  row.number = ++feed.rows;
   row.month_index = to_single(k);
   row.month = t.month_of[k];
   row.year = t.year_of[k];
+  row.rate_percent = feed.rates_changed ? rate_in_force(loan, k) : loan.rate_percent;
   row.payment = payment;
   row.interest = t.interest_for[k];
   row.principal = principal_part;
   row.principal_repaid = t.principal_repaid[k];
   row.balance = to_double(wide(loan.principal) - wide(t.principal_repaid[k]));
-  sink.detail_row(row);
+  feed.sink.detail_row(row);
 }
 
-void close_year(LoanRecord& loan, ScheduleSink& sink, float year) {
-  sink.year_total(year, loan.year_interest);
+void close_year(LoanRecord& loan, RowFeed& feed, float year) {
+  feed.sink.year_total(year, loan.year_interest);
   loan.total_interest = to_double(wide(loan.total_interest) + wide(loan.year_interest));
   loan.year_interest = 0;
 }
@@ -44,12 +54,14 @@ void finish_final_month(LoanRecord& loan, long double k) {
   t.principal_repaid[k] = to_double(repaid_before + wide(loan.final_principal));
 }
 
-WalkEnd produce_final_row(LoanRecord& loan, ScheduleSink& sink) {
-  produce_row(loan, sink, wide(loan.current_month), loan.final_payment, loan.final_principal);
+// The final row, then straight on to the closing lines.
+WalkEnd produce_final_row(const LoanRecord& loan, RowFeed& feed) {
+  produce_row(loan, feed, wide(loan.current_month), loan.final_payment, loan.final_principal);
+  feed.sink.loan_closed(LoanClosing(loan));
   return WalkEnd::kCompleted;
 }
 
-WalkEnd walk_schedule(LoanRecord& loan, ScheduleSink& sink) {
+WalkEnd walk_schedule(LoanRecord& loan, RowFeed& feed) {
   ScheduleTables& t = loan.tables;
   const long double first_month = wide(loan.first_due_month);
   // The first year ends on the agreed term, whatever an extension did.
@@ -67,11 +79,11 @@ WalkEnd walk_schedule(LoanRecord& loan, ScheduleSink& sink) {
     t.month_of[k] = loan.current_month;
     if (k == last_of_agreed_term || repaid_by(loan, k)) {
       finish_final_month(loan, k);
-      return produce_final_row(loan, sink);
+      return produce_final_row(loan, feed);
     }
-    produce_row(loan, sink, k, loan.current_payment, t.principal_for[k]);
+    produce_row(loan, feed, k, loan.current_payment, t.principal_for[k]);
   }
-  close_year(loan, sink, to_single(first_year));
+  close_year(loan, feed, to_single(first_year));
 
   loan.last_month_index = last_month_of_term(loan);
   const long double last = wide(loan.last_month_index);
@@ -88,15 +100,15 @@ WalkEnd walk_schedule(LoanRecord& loan, ScheduleSink& sink) {
     t.month_of[k] = to_single(december ? kTwelveSingle : month);
     if (k == last || repaid_by(loan, k)) {
       finish_final_month(loan, k);
-      return produce_final_row(loan, sink);
+      return produce_final_row(loan, feed);
     }
-    produce_row(loan, sink, k, loan.current_payment, t.principal_for[k]);
-    if (december) close_year(loan, sink, t.year_of[k]);
+    produce_row(loan, feed, k, loan.current_payment, t.principal_for[k]);
+    if (december) close_year(loan, feed, t.year_of[k]);
   }
   // Only month answers that are not whole numbers step past the last month;
   // the loop's exit value is then the final month.
   finish_final_month(loan, wide(loan.current_month));
-  return produce_final_row(loan, sink);
+  return produce_final_row(loan, feed);
 }
 
 }  // namespace
@@ -104,10 +116,12 @@ WalkEnd walk_schedule(LoanRecord& loan, ScheduleSink& sink) {
 WalkEnd figure_loan(LoanRecord& loan, ScheduleSink& sink,
                     void (*recompute_rate_changes)(LoanRecord&)) {
   switch (compute_payment(loan)) {
-    case PaymentPath::kSinglePayment:
+    case PaymentPath::kSinglePayment: {
       // No fill, no rate changes, no monthly loop: straight to the final row.
       enter_single_payment(loan);
-      return produce_final_row(loan, sink);
+      RowFeed feed{sink, false};
+      return produce_final_row(loan, feed);
+    }
     case PaymentPath::kLevel:
       fill_level(loan);
       break;
@@ -115,9 +129,11 @@ WalkEnd figure_loan(LoanRecord& loan, ScheduleSink& sink,
       fill_add_on(loan);
       break;
   }
-  if (wide(loan.fixed_rate_flag) == kZeroSingle && recompute_rate_changes != nullptr)
-    recompute_rate_changes(loan);
-  return walk_schedule(loan, sink);
+  const bool rates_changed =
+      wide(loan.fixed_rate_flag) == kZeroSingle && recompute_rate_changes != nullptr;
+  if (rates_changed) recompute_rate_changes(loan);
+  RowFeed feed{sink, rates_changed};
+  return walk_schedule(loan, feed);
 }
 
 }  // namespace amortize

@@ -31,26 +31,24 @@ void write_report_heading(LoanRecord& loan, ReportChannel& channel);
 /// through the channel. Can raise a printer fault.
 void write_column_headings(ReportChannel& channel, Console& screen);
 
-/// The detail lines and the year-total blocks, as the walk hands them over.
-/// A row of 2000..2009 sets short_year and short_year_text for its year text.
+/// The detail lines and the year-total blocks, as the walk hands them over,
+/// and after the final row the closing section: the last year total, the
+/// life-of-loan totals, the pair of lines of each rate change and, when the
+/// schedule ran past the term, the extension line. A row of 2000..2009 and a
+/// rate change of a year below 10 set short_year and short_year_text for
+/// their year text. Raises what the channel raises and the errors of the
+/// closing values (LoanClosing), each after the lines before it.
 class ScheduleTableWriter : public ScheduleSink {
  public:
   ScheduleTableWriter(LoanRecord& loan, ReportChannel& channel) : loan_(loan), channel_(channel) {}
   void detail_row(const ScheduleRow& row) override;
   void year_total(float year, double amount) override;
+  void loan_closed(const LoanClosing& closing) override;
 
  private:
   LoanRecord& loan_;
   ReportChannel& channel_;
 };
-
-/// The closing section after the final row (month index current_month):
-/// the last year total, the life-of-loan totals, the pair of lines of each
-/// rate change 1..rate_change_count and, when the schedule ran past the term,
-/// the extension line (never for a single-payment loan, term_months of at
-/// most 6). Adds year_interest into total_interest. Raises
-/// "Subscript out of range" for a month index outside the tables.
-void write_closing_lines(LoanRecord& loan, ReportChannel& channel);
 
 }  // namespace amortize
 

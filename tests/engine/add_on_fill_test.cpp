@@ -30,7 +30,7 @@ TEST(AddOnLoan, PaymentFinancesTheExtraInterest) {
     EXPECT_EQ(loan.first_payment, 333.82);  // not 333.82 + 50.00
     EXPECT_EQ(loan.sum_of_digits, 666.0f);
     EXPECT_NEAR(loan.finance_charge, 2017.52, kBits);
-    EXPECT_EQ(sink.outline(), "r3..r12 y1991 r13..r24 y1992 r25..r36 y1993 r37..r38");
+    EXPECT_EQ(sink.outline(), "r3..r12 y1991 r13..r24 y1992 r25..r36 y1993 r37..r38 closed");
     EXPECT_TRUE(is_completed_schedule(loan, sink));
     // Over the life of the loan the interest is the finance charge.
     EXPECT_NEAR(loan.total_interest + loan.year_interest, 2017.52, kBits);
@@ -124,7 +124,7 @@ TEST(AddOnLoan, JanuaryFirstPaymentStartsFromIndexZero) {
     ASSERT_EQ(figure_loan(loan, sink), WalkEnd::kCompleted);
     EXPECT_EQ(loan.tables.principal_repaid[0], 0.0);
     EXPECT_EQ(loan.computed_payment, 106.62);
-    EXPECT_EQ(sink.outline(), "r1..r12");
+    EXPECT_EQ(sink.outline(), "r1..r12 closed");
     EXPECT_TRUE(is_completed_schedule(loan, sink));
     EXPECT_NEAR(sink.row_of_month(12).payment, 106.62, kBits);
   }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "engine/schedule.h"
@@ -24,7 +24,7 @@ struct Change {
   float rate;
 };
 
-LoanRecord variable_loan(const LoanTerms& terms, std::initializer_list<Change> changes) {
+LoanRecord variable_loan(const LoanTerms& terms, const std::vector<Change>& changes) {
   LoanRecord loan = make_loan(terms);
   loan.fixed_rate_flag = 0;
   float j = 0;
@@ -74,7 +74,7 @@ TEST(RateChange, ElevenPercentFromDecemberWithFifteenDaysAtTheOldRate) {
   EXPECT_EQ(loan.term_months, 180.0f);
   EXPECT_EQ(loan.last_month_index, 216.0f);
   EXPECT_EQ(loan.current_month, 207.0f);
-  const ScheduleRow final_row = sink.events.back().row;
+  const ScheduleRow final_row = sink.final_row();
   EXPECT_EQ(final_row.month_index, 207.0f);
   EXPECT_EQ(final_row.month, 3.0f);
   EXPECT_EQ(final_row.year, 2007.0f);
@@ -86,6 +86,68 @@ TEST(RateChange, ElevenPercentFromDecemberWithFifteenDaysAtTheOldRate) {
   EXPECT_NEAR(sink.row_of_month(12).balance, 48686.22, kBits);
   EXPECT_EQ(sink.row_of_month(13).payment, 537.30);
   EXPECT_NEAR(loan.total_interest + loan.year_interest, 60673.775, 1e-8);
+}
+
+TEST(RateChange, ClosingCallCarriesEachChangesPairAndTheExtension) {
+  // The loan above, its change typed as December of year 90.
+  LoanRecord loan = variable_loan(kHomeLoan, {{13, 15, 11}});
+  loan.rate_changes.change_month[1] = 12;
+  loan.rate_changes.change_year[1] = 90;
+  RecordingSink sink;
+  ASSERT_EQ(figure_loan(loan, sink, recompute_rate_changes), WalkEnd::kCompleted);
+  const ClosingValues closing = sink.closing();
+  EXPECT_EQ(closing.last_year, 2007.0f);
+  EXPECT_NEAR(closing.life_interest, 60673.775, 1e-8);
+  ASSERT_EQ(closing.changes.size(), 1u);
+  const ClosingValues::Change& change = closing.changes[0];
+  EXPECT_EQ(change.change.month, 12.0f);
+  EXPECT_EQ(change.change.year, 90.0f);
+  EXPECT_EQ(change.change.new_rate_percent, 11.0f);
+  EXPECT_NEAR(change.change.interest_added, 202.02, kBits);
+  // The balance after the change month, the carried interest in it.
+  EXPECT_NEAR(change.balance, 48686.22, kBits);
+  EXPECT_EQ(closing.extension_months, 27.0f);
+}
+
+TEST(RateChange, RowsCarryTheRateInForce) {
+  struct Case {
+    const char* name;
+    std::vector<Change> changes;
+    std::vector<std::pair<float, float>> month_rates;  // month index, rate
+  };
+  const std::vector<Case> cases = {
+      {"two changes in date order",
+       {{13, 0, 11}, {25, 10, 12}},
+       {{1, 10}, {12, 10}, {13, 11}, {24, 11}, {26, 12}, {200, 12}}},
+      // The second change figures every month from 13 on again, so it wins
+      // over the first from month 25 on too.
+      {"a later change dated earlier",
+       {{25, 0, 11}, {13, 0, 12}},
+       {{12, 10}, {13, 12}, {25, 12}, {200, 12}}},
+      {"effective in the first payment month", {{1, 0, 9}}, {{1, 9}, {2, 9}, {150, 9}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoanRecord loan = variable_loan(kHomeLoan, c.changes);
+    RecordingSink sink;
+    ASSERT_EQ(figure_loan(loan, sink, recompute_rate_changes), WalkEnd::kCompleted);
+    for (const auto& [k, rate] : c.month_rates) {
+      SCOPED_TRACE(k);
+      const ScheduleRow row = sink.row_of_month(k);
+      EXPECT_EQ(row.rate_percent, rate);
+      // The month's interest is a month of that rate on the balance before.
+      const double before = k == 1 ? loan.principal : sink.row_of_month(k - 1).balance;
+      EXPECT_NEAR(row.interest, rate / 1200 * before, 0.005 + kBits);
+    }
+  }
+  // Without the recomputation every row has the typed rate, whatever the
+  // table holds: the fixed-rate run of a loan that was variable before.
+  LoanRecord loan = variable_loan(kHomeLoan, {{13, 0, 11}});
+  loan.fixed_rate_flag = 1;
+  RecordingSink sink;
+  figure_loan(loan, sink, recompute_rate_changes);
+  EXPECT_EQ(sink.row_of_month(13).rate_percent, 10.0f);
+  EXPECT_EQ(sink.final_row().rate_percent, 10.0f);
 }
 
 struct MonthFigures {
@@ -142,8 +204,8 @@ TEST(RateChange, EdgeCases) {
     }
     EXPECT_NEAR(loan.tables.principal_repaid[c.repaid_index], c.repaid, 1e-8);
     EXPECT_EQ(loan.term_years, c.term_years);
-    EXPECT_EQ(sink.events.back().row.month_index, c.final_month);
-    EXPECT_NEAR(sink.events.back().row.balance, 0, kBits);
+    EXPECT_EQ(sink.final_row().month_index, c.final_month);
+    EXPECT_NEAR(sink.final_row().balance, 0, kBits);
   }
 }
 
@@ -171,8 +233,8 @@ TEST(RateChange, BalanceOfExactlyOnePaymentExtendsOnlyInTheExtension) {
     RecordingSink sink;
     ASSERT_EQ(figure_loan(loan, sink, recompute_rate_changes), WalkEnd::kCompleted);
     EXPECT_EQ(loan.term_years, c.term_years);
-    EXPECT_EQ(sink.events.back().row.month_index, c.final_month);
-    EXPECT_EQ(sink.events.back().row.payment, 100.00);
+    EXPECT_EQ(sink.final_row().month_index, c.final_month);
+    EXPECT_EQ(sink.final_row().payment, 100.00);
     EXPECT_TRUE(is_completed_schedule(loan, sink));
   }
 }
@@ -201,8 +263,8 @@ TEST(RateChange, ExtensionOfATermOfPartMonthsEndsWhereItsMonthsStepPastTheLastOn
   // last month from 36 to 37, which is the final month (what such a final
   // row shows is not fixed for answers that are not whole).
   EXPECT_EQ(loan.tables.principal_repaid[36], 0.0);
-  EXPECT_EQ(sink.outline(), "r1..r12 y1990 r13..r24 y1991 r25..r36 y1992 r37");
-  EXPECT_EQ(sink.events.back().row.month_index, 37.0f);
+  EXPECT_EQ(sink.outline(), "r1..r12 y1990 r13..r24 y1991 r25..r36 y1992 r37 closed");
+  EXPECT_EQ(sink.final_row().month_index, 37.0f);
 }
 
 TEST(RateChange, ExtensionEndsWhenItsLastMonthOwesLessThanAPaymentButMoreWithItsInterest) {
@@ -220,8 +282,8 @@ TEST(RateChange, ExtensionEndsWhenItsLastMonthOwesLessThanAPaymentButMoreWithIts
   EXPECT_EQ(loan.term_years, 3.0f);
   EXPECT_EQ(loan.last_month_index, 36.0f);
   EXPECT_EQ(loan.tables.interest_for[36], 0.99);
-  EXPECT_EQ(sink.outline(), "r1..r12 y1990 r13..r24 y1991 r25..r36");
-  const ScheduleRow final_row = sink.events.back().row;
+  EXPECT_EQ(sink.outline(), "r1..r12 y1990 r13..r24 y1991 r25..r36 closed");
+  const ScheduleRow final_row = sink.final_row();
   EXPECT_EQ(final_row.month_index, 36.0f);
   EXPECT_NEAR(final_row.payment, 100.01, kBits);
   EXPECT_NEAR(final_row.principal, 99.02, kBits);
@@ -273,7 +335,7 @@ TEST(RateChange, TenChangesInTypingOrder) {
   }
   EXPECT_EQ(loan.monthly_rate, 0.00875f);
   EXPECT_EQ(loan.term_years, 25.0f);
-  EXPECT_EQ(sink.events.back().row.month_index, 203.0f);
+  EXPECT_EQ(sink.final_row().month_index, 203.0f);
 
   // The table has no eleventh entry.
   loan.rate_change_count = 11;
@@ -314,7 +376,7 @@ TEST(RateChange, FixedRateAndSinglePaymentLoansAreNotRecomputed) {
   RecordingSink single_sink;
   ASSERT_EQ(figure_loan(single, single_sink, recompute_rate_changes), WalkEnd::kCompleted);
   EXPECT_EQ(single.rate_changes.interest_adjustment[1], 0.0);
-  EXPECT_NEAR(single_sink.events.back().row.interest, 295.8904109589041, kBits);
+  EXPECT_NEAR(single_sink.final_row().interest, 295.8904109589041, kBits);
 }
 
 TEST(EffectiveMonth, MonthAfterTheChangeInTheMonthIndex) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "tests/support/recording_sink.h"
@@ -21,8 +22,8 @@ TEST(FigureLoan, ThirtyYearHomeLoanFromFirstRowToFinalRow) {
   RecordingSink sink;
   ASSERT_EQ(figure_loan(loan, sink), WalkEnd::kCompleted);
   EXPECT_TRUE(is_completed_schedule(loan, sink));
-  // 360 rows and a year total after every December but the last.
-  EXPECT_EQ(sink.events.size(), 389u);
+  // 360 rows, a year total after every December but the last, the closing.
+  EXPECT_EQ(sink.events.size(), 390u);
 
   const ScheduleRow first = sink.row_of_month(1);
   EXPECT_EQ(first.month, 1.0f);
@@ -38,7 +39,7 @@ TEST(FigureLoan, ThirtyYearHomeLoanFromFirstRowToFinalRow) {
   EXPECT_EQ(sink.events[12].year, 1990.0f);
   EXPECT_NEAR(sink.events[12].amount, 10476.36, kBits);
 
-  const ScheduleRow final_row = sink.events.back().row;
+  const ScheduleRow final_row = sink.final_row();
   EXPECT_EQ(final_row.month_index, 360.0f);
   EXPECT_EQ(final_row.month, 12.0f);
   EXPECT_EQ(final_row.year, 2019.0f);
@@ -49,6 +50,16 @@ TEST(FigureLoan, ThirtyYearHomeLoanFromFirstRowToFinalRow) {
   EXPECT_EQ(loan.current_month, 360.0f);
   EXPECT_NEAR(loan.year_interest, 599.39, kBits);
   EXPECT_NEAR(loan.total_interest, 228704.61, 1e-8);
+
+  // The closing lines' figures: the last year's total and the life of the
+  // loan; no rate changes, no extension.
+  const ClosingValues closing = sink.closing();
+  EXPECT_EQ(closing.last_year, 2019.0f);
+  EXPECT_NEAR(closing.last_year_interest, 599.39, kBits);
+  EXPECT_NEAR(closing.life_interest, 229304.00, 1e-8);
+  EXPECT_NEAR(closing.total_of_payments, 329304.00, 1e-8);
+  EXPECT_TRUE(closing.changes.empty());
+  EXPECT_EQ(closing.extension_months, std::nullopt);
 }
 
 TEST(FigureLoan, InterestIsChargedAtTheStoredSingleRate) {
@@ -77,27 +88,27 @@ TEST(FigureLoan, RowsAndYearTotalsComeInCalendarOrder) {
   const Case cases[] = {
       {"January, 12 months: the final row closes the year",
        {.years = 1, .principal = 10000, .rate_percent = 12, .first_due_month = 1},
-       WalkEnd::kCompleted, "r1..r12"},
+       WalkEnd::kCompleted, "r1..r12 closed"},
       {"December first payment",
        {.years = 2, .principal = 10000, .rate_percent = 12, .first_due_month = 12},
-       WalkEnd::kCompleted, "r12 y1990 r13..r24 y1991 r25..r35"},
+       WalkEnd::kCompleted, "r12 y1990 r13..r24 y1991 r25..r35 closed"},
       {"0 years 8 months from March",
        {.months = 8, .principal = 10000, .rate_percent = 12, .first_due_month = 3},
-       WalkEnd::kCompleted, "r3..r10"},
+       WalkEnd::kCompleted, "r3..r10 closed"},
       {"last month a December: its total is the closing lines'",
        {.years = 2, .principal = 10000, .rate_percent = 12, .first_due_month = 1},
-       WalkEnd::kCompleted, "r1..r12 y1990 r13..r24"},
+       WalkEnd::kCompleted, "r1..r12 y1990 r13..r24 closed"},
       {"three calendar years",
        {.years = 3, .principal = 10000, .rate_percent = 12, .first_due_month = 1},
-       WalkEnd::kCompleted, "r1..r12 y1990 r13..r24 y1991 r25..r36"},
+       WalkEnd::kCompleted, "r1..r12 y1990 r13..r24 y1991 r25..r36 closed"},
       {"half the principal as payment, within the first year",
        {.years = 5, .principal = 10000, .rate_percent = 12, .first_due_month = 3,
         .specified_payment = 5000},
-       WalkEnd::kCompleted, "r3..r5"},
+       WalkEnd::kCompleted, "r3..r5 closed"},
       {"half the principal as payment, across the year end",
        {.years = 5, .principal = 10000, .rate_percent = 12, .first_due_month = 11,
         .specified_payment = 5000},
-       WalkEnd::kCompleted, "r11..r12 y1990 r13"},
+       WalkEnd::kCompleted, "r11..r12 y1990 r13 closed"},
       {"first-year cut-off",
        {.years = 30, .principal = 100000, .rate_percent = 10, .first_due_month = 3,
         .full_schedule = "N"},
@@ -105,11 +116,11 @@ TEST(FigureLoan, RowsAndYearTotalsComeInCalendarOrder) {
       {"lower-case n is no cut-off",
        {.years = 1, .principal = 10000, .rate_percent = 12, .first_due_month = 3,
         .full_schedule = "n"},
-       WalkEnd::kCompleted, "r3..r12 y1990 r13..r14"},
+       WalkEnd::kCompleted, "r3..r12 y1990 r13..r14 closed"},
       {"cut-off of a loan that ends in its first year changes nothing",
        {.months = 8, .principal = 10000, .rate_percent = 12, .first_due_month = 3,
         .full_schedule = "N"},
-       WalkEnd::kCompleted, "r3..r10"},
+       WalkEnd::kCompleted, "r3..r10 closed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -154,7 +165,7 @@ TEST(FigureLoan, YearTotalsNameTheirCalendarYear) {
                                .first_due_month = 1, .first_due_year = 99});
   RecordingSink sink;
   figure_loan(loan, sink);
-  EXPECT_EQ(sink.outline(), "r1..r12 y1999 r13..r24 y2000 r25..r36");
+  EXPECT_EQ(sink.outline(), "r1..r12 y1999 r13..r24 y2000 r25..r36 closed");
 }
 
 TEST(FigureLoan, PaymentOfHalfThePrincipalEndsInTheThirdMonth) {
@@ -214,10 +225,10 @@ TEST(FigureLoan, MonthAnswerThatIsNotWholeEndsWhereTheMonthLoopStepsPastTheTerm)
   ASSERT_EQ(figure_loan(loan, sink), WalkEnd::kCompleted);
   EXPECT_EQ(loan.last_month_index, 24.5f);
   EXPECT_EQ(loan.computed_payment, 200.00);
-  EXPECT_EQ(sink.outline(), "r1..r12 y1995 r13..r24 y1996 r25");
+  EXPECT_EQ(sink.outline(), "r1..r12 y1995 r13..r24 y1996 r25 closed");
   EXPECT_EQ(sink.row_of_month(24).payment, 200.00);
   EXPECT_EQ(sink.row_of_month(24).balance, 100.00);
-  const ScheduleRow final_row = sink.events.back().row;
+  const ScheduleRow final_row = sink.final_row();
   // Its date is whatever month 25's slots hold: the loop that dates a month
   // did not reach it (such answers are figured, their dates not fixed).
   EXPECT_EQ(final_row.month_index, 25.0f);
@@ -246,7 +257,7 @@ TEST(FigureLoan, MonthIndexesEndAt435) {
     RecordingSink sink;
     if (c.fits) {
       EXPECT_EQ(figure_loan(loan, sink), WalkEnd::kCompleted);
-      EXPECT_EQ(sink.events.back().row.month_index,
+      EXPECT_EQ(sink.final_row().month_index,
                 static_cast<float>(ScheduleTables::kLastMonthIndex));
       EXPECT_TRUE(is_completed_schedule(loan, sink));
     } else {
@@ -318,7 +329,7 @@ TEST(FigureLoan, VariableRateLoanIsRecomputedBetweenFillAndWalk) {
               WalkEnd::kCompleted);
     EXPECT_EQ(recompute_calls, c.calls);
     EXPECT_EQ(sink.row_of_month(3).interest, c.month_3_interest);
-    EXPECT_EQ(sink.outline(), "r3..r12 y1990 r13..r24 y1991 r25..r26");
+    EXPECT_EQ(sink.outline(), "r3..r12 y1990 r13..r24 y1991 r25..r26 closed");
   }
 }
 
@@ -334,8 +345,8 @@ TEST(FigureLoan, ExtensionCountsForLaterYearsButNotForTheFirst) {
   const Case cases[] = {
       // The first year ends on the agreed term: the final payment carries
       // the balance the small payments left.
-      {"12 months from January", 1, "r1..r12"},
-      {"24 months from January", 2, "r1..r12 y1990 r13..r24 y1991 r25..r36"},
+      {"12 months from January", 1, "r1..r12 closed"},
+      {"24 months from January", 2, "r1..r12 y1990 r13..r24 y1991 r25..r36 closed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -365,10 +376,66 @@ TEST(FigureLoan, WalkFiguresAfreshOnEveryRun) {
   loan.rate_percent = 12;
   RecordingSink second_run;
   ASSERT_EQ(figure_loan(loan, second_run), WalkEnd::kCompleted);
-  EXPECT_EQ(second_run.outline(), "r1..r12");
+  EXPECT_EQ(second_run.outline(), "r1..r12 closed");
   EXPECT_TRUE(is_completed_schedule(loan, second_run));
   // Entries beyond the shorter loan keep the first run's values.
   EXPECT_EQ(loan.tables.interest_for[13], first_run.row_of_month(13).interest);
+}
+
+// A recording sink whose n-th call fails like a printer that runs out of
+// paper, before it records that call.
+class SinkFailingAtCall : public RecordingSink {
+ public:
+  explicit SinkFailingAtCall(std::size_t failing_call) : failing_call_(failing_call) {}
+  void detail_row(const ScheduleRow& row) override {
+    count_call();
+    RecordingSink::detail_row(row);
+  }
+  void year_total(float year, double amount) override {
+    count_call();
+    RecordingSink::year_total(year, amount);
+  }
+  void loan_closed(const LoanClosing& closing) override {
+    count_call();
+    RecordingSink::loan_closed(closing);
+  }
+
+ private:
+  void count_call() {
+    if (++calls_ == failing_call_) raise_run_time_error(error_text::kOutOfPaper);
+  }
+  std::size_t failing_call_;
+  std::size_t calls_ = 0;
+};
+
+TEST(TeeSink, BothSinksGetEveryCallOfOneWalkFirstThenSecond) {
+  const LoanRecord terms = make_loan({.years = 2, .principal = 10000, .rate_percent = 12,
+                                      .first_due_month = 11});
+  LoanRecord loan = terms;
+  RecordingSink first;
+  RecordingSink second;
+  TeeSink both(first, second);
+  ASSERT_EQ(figure_loan(loan, both), WalkEnd::kCompleted);
+  EXPECT_EQ(first.outline(), "r11..r12 y1990 r13..r24 y1991 r25..r34 closed");
+  EXPECT_EQ(second.outline(), first.outline());
+  EXPECT_TRUE(is_completed_schedule(loan, first));
+  EXPECT_TRUE(is_completed_schedule(loan, second));
+  EXPECT_EQ(second.final_row().number, 24);
+  EXPECT_EQ(second.closing().total_of_payments, first.closing().total_of_payments);
+
+  // A fault of the first ends the walk before the second sees that call: the
+  // year total of 1990 (the third call) reaches neither; a fault of the
+  // second comes after the first has the call.
+  for (std::size_t failing_sink : {0u, 1u}) {
+    SCOPED_TRACE(failing_sink);
+    loan = terms;
+    SinkFailingAtCall failing(3);
+    RecordingSink recording;
+    TeeSink tee = failing_sink == 0 ? TeeSink(failing, recording) : TeeSink(recording, failing);
+    EXPECT_RUN_TIME_ERROR(figure_loan(loan, tee), "Out of paper");
+    EXPECT_EQ(failing.outline(), "r11..r12");
+    EXPECT_EQ(recording.outline(), failing_sink == 0 ? "r11..r12" : "r11..r12 y1990");
+  }
 }
 
 // The checker itself: each broken variant of a good schedule must fail, on
@@ -379,7 +446,7 @@ TEST(IsCompletedSchedule, FailsOnBrokenSchedules) {
   RecordingSink good;
   ASSERT_EQ(figure_loan(loan, good), WalkEnd::kCompleted);
   ASSERT_TRUE(is_completed_schedule(loan, good));
-  ASSERT_EQ(good.outline(), "r1..r12 y1990 r13..r24 y1991 r25..r36");
+  ASSERT_EQ(good.outline(), "r1..r12 y1990 r13..r24 y1991 r25..r36 closed");
 
   struct Case {
     const char* name;
@@ -397,14 +464,33 @@ TEST(IsCompletedSchedule, FailsOnBrokenSchedules) {
        [](LoanRecord&, RecordingSink& s) { std::swap(s.events[11], s.events[12]); },
        "not after its December"},
       {"a year total after the final row",
-       [](LoanRecord&, RecordingSink& s) { s.year_total(1992, 0); },
-       "after the final row"},
+       [](LoanRecord&, RecordingSink& s) {
+         SinkEvent total;
+         total.kind = SinkEvent::kYearTotal;
+         total.year = 1992;
+         s.events.insert(s.events.end() - 1, total);
+       },
+       "closing call not right after the final row"},
+      {"a row after the closing call",
+       [](LoanRecord&, RecordingSink& s) { s.events.push_back(s.events[s.events.size() - 2]); },
+       "after the closing call"},
+      {"no closing call", [](LoanRecord&, RecordingSink& s) { s.events.pop_back(); },
+       "no closing call"},
+      {"a row numbered out of turn",
+       [](LoanRecord&, RecordingSink& s) { s.events[4].row.number += 1; },
+       "for payment 5"},
       {"a year total a cent off",
        [](LoanRecord&, RecordingSink& s) { s.events[12].amount += 0.01; },
        "!= total_interest"},
-      {"last year's interest a cent off",
+      {"last year's interest not the record's",
        [](LoanRecord& l, RecordingSink&) { l.year_interest += 0.01; },
+       "is not the final row's"},
+      {"life-of-loan interest a cent off",
+       [](LoanRecord&, RecordingSink& s) { s.events.back().closing.life_interest += 0.01; },
        "life-of-loan interest"},
+      {"total of payments a cent off",
+       [](LoanRecord&, RecordingSink& s) { s.events.back().closing.total_of_payments += 0.01; },
+       "total of payments"},
       {"a row whose payment is not its parts",
        [](LoanRecord&, RecordingSink& s) { s.events[2].row.payment += 0.01; },
        "interest + principal"},
@@ -420,7 +506,7 @@ TEST(IsCompletedSchedule, FailsOnBrokenSchedules) {
        "grow by the row's principal"},
       {"a cent left owing after the final row",
        [](LoanRecord&, RecordingSink& s) {
-         ScheduleRow& row = s.events.back().row;
+         ScheduleRow& row = s.events[s.events.size() - 2].row;
          row.payment -= 0.01;
          row.principal -= 0.01;
          row.principal_repaid -= 0.01;

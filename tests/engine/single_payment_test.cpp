@@ -47,7 +47,7 @@ TEST(SinglePaymentLoan, SimpleInterestOnA365DayYear) {
     EXPECT_EQ(loan.total_interest, 0.0);
     EXPECT_EQ(loan.current_month, 1.0f);
 
-    ASSERT_EQ(sink.outline(), "r1");
+    ASSERT_EQ(sink.outline(), "r1 closed");
     const ScheduleRow row = sink.events[0].row;
     EXPECT_EQ(row.month, c.first_due_month);
     EXPECT_EQ(row.year, c.year);
@@ -73,7 +73,7 @@ TEST(SinglePaymentLoan, WritesIndexOneOnlyWhateverTheDueMonth) {
   loan.year_interest = 5;
   RecordingSink sink;
   ASSERT_EQ(figure_loan(loan, sink), WalkEnd::kCompleted);
-  EXPECT_EQ(sink.outline(), "r1");
+  EXPECT_EQ(sink.outline(), "r1 closed");
   EXPECT_EQ(loan.tables.interest_for[1], 295.8904109589041);
   EXPECT_EQ(loan.tables.interest_for[4], 7.0);
   EXPECT_EQ(loan.tables.principal_repaid[3], 8.0);

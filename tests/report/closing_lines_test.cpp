@@ -6,6 +6,7 @@
 
 #include "report/report_writer.h"
 #include "tests/support/report_fixture.h"
+#include "tests/support/run_time_error_check.h"
 
 namespace amortize {
 namespace {
@@ -29,8 +30,10 @@ class ClosingLinesTest : public ReportOnScreen {
     loan_.rate_change_count = 0;
   }
 
+  // The closing call as the walk makes it after the final row.
   std::string closing_lines() {
-    write_closing_lines(loan_, channel_);
+    ScheduleTableWriter table(loan_, channel_);
+    table.loan_closed(LoanClosing(loan_));
     return written();
   }
 };
@@ -59,7 +62,6 @@ TEST_F(ClosingLinesTest, FixedRateLoanEndingInDecember) {
             "TOTAL OF PAYMENTS IN LIFE OF LOAN   = $   108,975.12\n"
             "\n"
             "\n");
-  EXPECT_NEAR(loan_.total_interest, 8975.12, 1e-9);
 }
 
 TEST_F(ClosingLinesTest, SinglePaymentLoanShowsItsOneInterestThreeTimes) {
@@ -164,6 +166,61 @@ TEST_F(ClosingLinesTest, RateChangesAndTheExtensionLine) {
     mark();
     c.change(loan_);
     EXPECT_EQ(text_after(lines_of(closing_lines()), "TOTAL OF PAYMENTS"), c.expected);
+  }
+}
+
+struct ClosingErrorCase {
+  const char* name;
+  std::function<void(LoanRecord&)> change;
+  const char* error;
+  const char* last_line_begins;  ///< the last line written before the error
+  std::size_t empty_lines_after;
+};
+
+TEST_F(ClosingLinesTest, ErrorOfAClosingFigureComesAfterTheLinesBeforeIt) {
+  const std::vector<ClosingErrorCase> cases = {
+      {"life-of-loan interest beyond a double",
+       [](LoanRecord& l) {
+         l.total_interest = 1.5e308;
+         l.year_interest = 1e308;
+       },
+       "Overflow", "TOTAL INTEREST FOR 2005 IS $%", 0},
+      {"total of payments beyond a double",
+       [](LoanRecord& l) {
+         l.principal = 1.7e308;
+         l.total_interest = 1e307;
+         l.year_interest = 1e307;
+       },
+       "Overflow", "TOTAL INTEREST PAID IN LIFE OF LOAN = $%", 2},
+      // A single-payment loan's changes are never figured: one dated 59 years
+      // after its payment has an effective month past the tables.
+      {"balance after a change month outside the tables",
+       [](LoanRecord& l) {
+         l.term_months = 3;
+         l.current_month = 1;
+         l.tables.year_of[1] = 1991;
+         l.rate_change_count = 1;
+         l.rate_changes.change_month[1] = 6;
+         l.rate_changes.change_year[1] = 50;
+         l.rate_changes.effective_month[1] = 715;
+       },
+       "Subscript out of range", "INTEREST ADDED TO BALANCE  6 / 50   = $        0.00", 0},
+  };
+  for (const ClosingErrorCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixed_loan_ending_december_2005();
+    mark();
+    c.change(loan_);
+    EXPECT_RUN_TIME_ERROR(closing_lines(), c.error);
+    std::vector<std::string> lines = lines_of(written());
+    std::size_t empty = 0;
+    while (!lines.empty() && lines.back().empty()) {
+      lines.pop_back();
+      ++empty;
+    }
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().substr(0, std::string(c.last_line_begins).size()), c.last_line_begins);
+    EXPECT_EQ(empty, c.empty_lines_after);
   }
 }
 

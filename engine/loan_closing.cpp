@@ -1,0 +1,48 @@
+#include "engine/schedule.h"
+
+namespace amortize {
+
+float LoanClosing::last_year() const { return loan_.tables.year_of[wide(loan_.current_month)]; }
+
+double LoanClosing::last_year_interest() const { return loan_.year_interest; }
+
+double LoanClosing::life_interest() const {
+  return to_double(wide(loan_.total_interest) + wide(loan_.year_interest));
+}
+
+double LoanClosing::total_of_payments() const {
+  return to_double(wide(life_interest()) + wide(loan_.principal));
+}
+
+int LoanClosing::rate_change_count() const {
+  // The count is a single, but the rate-change dialog only ever adds 1 to it.
+  int count = 0;
+  const long double last = wide(loan_.rate_change_count);
+  while (count <= RateChangeTable::kLastChange && count + 1 <= last) ++count;
+  return count;
+}
+
+ClosedRateChange LoanClosing::rate_change(int j) const {
+  const RateChangeTable& changes = loan_.rate_changes;
+  const long double entry = j;
+  ClosedRateChange change;
+  change.year = changes.change_year[entry];
+  change.month = changes.change_month[entry];
+  change.new_rate_percent = changes.new_rate_percent[entry];
+  change.interest_added = changes.interest_adjustment[entry];
+  return change;
+}
+
+double LoanClosing::balance_after_change(int j) const {
+  const long double before_change = wide(loan_.rate_changes.effective_month[j]) - kOneSingle;
+  return to_double(wide(loan_.principal) - wide(loan_.tables.principal_repaid[before_change]));
+}
+
+std::optional<float> LoanClosing::extension_months() const {
+  if (wide(loan_.term_months) <= kSixSingle) return std::nullopt;
+  const long double extension = wide(loan_.current_month) - agreed_last_month(loan_);
+  if (extension > 0) return to_single(extension);
+  return std::nullopt;
+}
+
+}  // namespace amortize
