@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -55,39 +56,40 @@ constexpr std::array<short, 8> kCursesColour = {
     COLOR_WHITE,    // 7 light grey
 };
 
-// The key of a function key or of an ASCII character; 0 for one the editor
-// does not know.
-int editor_key_of(int ch) {
-  switch (ch) {
-    case KEY_LEFT: return editor_key::kLeft;
-    case KEY_RIGHT: return editor_key::kRight;
-    case KEY_HOME: return editor_key::kHome;
-    case KEY_END: return editor_key::kEnd;
-    case KEY_DC: return editor_key::kDelete;
-    case KEY_BACKSPACE:
-    case editor_key::kBackspace:
-    case editor_key::kRubout: return editor_key::kBackspace;
-    case KEY_ENTER:
-    case editor_key::kLineFeed:
-    case editor_key::kEnter: return editor_key::kEnter;
-    case editor_key::kCtrlC: return editor_key::kCtrlC;
-    case editor_key::kEscape: return editor_key::kEscape;
-    default: return ch >= 32 && ch <= 126 ? ch : 0;
-  }
+// Every key the terminal console acts on, as curses reads it, and what it
+// means to the line editor and to the review of the history. Printable ASCII
+// not listed here is typed as itself; any other key is ignored.
+constexpr KeyBinding kKeyBindings[] = {
+    // The line editor's keys.
+    {{true, KEY_LEFT}, editor_key::kLeft, ViewKey::kOther},
+    {{true, KEY_RIGHT}, editor_key::kRight, ViewKey::kOther},
+    {{true, KEY_HOME}, editor_key::kHome, ViewKey::kOther},
+    {{true, KEY_END}, editor_key::kEnd, ViewKey::kOther},
+    {{true, KEY_DC}, editor_key::kDelete, ViewKey::kOther},
+    {{true, KEY_BACKSPACE}, editor_key::kBackspace, ViewKey::kOther},
+    {{false, editor_key::kBackspace}, editor_key::kBackspace, ViewKey::kOther},  // BS, Ctrl-H
+    {{false, editor_key::kRubout}, editor_key::kBackspace, ViewKey::kOther},     // DEL
+    {{true, KEY_ENTER}, editor_key::kEnter, ViewKey::kOther},                    // keypad Enter
+    {{false, editor_key::kLineFeed}, editor_key::kEnter, ViewKey::kOther},       // LF, Ctrl-J
+    {{false, editor_key::kEnter}, editor_key::kEnter, ViewKey::kOther},          // CR, Return
+    {{false, editor_key::kCtrlC}, editor_key::kCtrlC, ViewKey::kOther},          // ETX, raw
+    {{false, editor_key::kEscape}, editor_key::kEscape, ViewKey::kOther},        // ESC alone
+    // The review's keys.
+    {{true, KEY_PPAGE}, 0, ViewKey::kPageUp},
+    {{true, KEY_NPAGE}, 0, ViewKey::kPageDown},
+    {{true, KEY_SR}, 0, ViewKey::kRowUp},        // Shift+Up
+    {{true, KEY_SF}, 0, ViewKey::kRowDown},      // Shift+Down
+    {{true, KEY_RESIZE}, 0, ViewKey::kResize},  // SIGWINCH, not a key of the operator's
+};
+
+const KeyBinding* binding_of(TerminalKey key) {
+  for (const KeyBinding& binding : kKeyBindings)
+    if (binding.key.function_key == key.function_key && binding.key.code == key.code) return &binding;
+  return nullptr;
 }
 
-// What a key read by curses means to the review of the history.
-ViewKey view_key_of(int kind, wint_t ch) {
-  if (kind != KEY_CODE_YES) return ViewKey::kOther;
-  switch (ch) {
-    case KEY_PPAGE: return ViewKey::kPageUp;
-    case KEY_NPAGE: return ViewKey::kPageDown;
-    case KEY_SR: return ViewKey::kRowUp;
-    case KEY_SF: return ViewKey::kRowDown;
-    case KEY_RESIZE: return ViewKey::kResize;
-    default: return ViewKey::kOther;
-  }
-}
+// The key as wget_wch gave it: its kind and its code.
+TerminalKey key_read(int kind, wint_t ch) { return {kind == KEY_CODE_YES, static_cast<int>(ch)}; }
 
 // A cell's character as the terminal is to show it: ASCII as itself, the
 // bytes 128-255 as their characters, control bytes as blanks.
@@ -192,7 +194,8 @@ class TerminalConsole : public Console {
         if (terminal_input_ended(fileno(stdin))) raise_run_time_error(error_text::kInputEnded);
         continue;
       }
-      const ViewKey view_key = view_key_of(kind, ch);
+      const TerminalKey key = key_read(kind, ch);
+      const ViewKey view_key = view_key_of(key);
       if (view_key == ViewKey::kResize) {
         border_painted_ = false;
         erase();
@@ -218,7 +221,7 @@ class TerminalConsole : public Console {
         on_beep();
         continue;
       }
-      if (const int key = editor_key_of(static_cast<int>(ch)); key != 0) return key;
+      if (const int editor_key = editor_key_of(key); editor_key != 0) return editor_key;
     }
   }
 
@@ -309,6 +312,18 @@ TerminalColour terminal_colour(int pc_index, int terminal_colours) {
   if (!bright) return {base, false};
   if (terminal_colours >= 16) return {static_cast<short>(base + 8), false};
   return {base, true};
+}
+
+std::span<const KeyBinding> key_bindings() { return kKeyBindings; }
+
+int editor_key_of(TerminalKey key) {
+  if (const KeyBinding* binding = binding_of(key)) return binding->editor_key;
+  return !key.function_key && key.code >= 32 && key.code <= 126 ? key.code : 0;
+}
+
+ViewKey view_key_of(TerminalKey key) {
+  const KeyBinding* binding = binding_of(key);
+  return binding ? binding->view_key : ViewKey::kOther;
 }
 
 bool terminal_input_ended(int fd) {

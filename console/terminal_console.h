@@ -4,8 +4,10 @@
 #define AMORTIZE_CONSOLE_TERMINAL_CONSOLE_H_
 
 #include <memory>
+#include <span>
 
 #include "console/console.h"
+#include "console/screen_view.h"
 
 namespace amortize {
 
@@ -23,6 +25,30 @@ struct TerminalColour {
   bool bold;
 };
 TerminalColour terminal_colour(int pc_index, int terminal_colours);
+
+/// A key as curses reads it: a function key (its KEY_ code) or a character.
+struct TerminalKey {
+  bool function_key;
+  int code;
+};
+
+/// What a key means to the line editor (an editor_key code, or 0 for none)
+/// and to the review of the rows that left the screen (ViewKey::kOther for
+/// none).
+struct KeyBinding {
+  TerminalKey key;
+  int editor_key;
+  ViewKey view_key;
+};
+
+/// The one table of the keys the terminal console acts on, each key once.
+std::span<const KeyBinding> key_bindings();
+/// The line editor's key: the table's, else a printable ASCII character
+/// (32..126) as itself, else 0 (ignored). Characters 128..255 are decoded
+/// by the locale before this (code_page_437_byte).
+int editor_key_of(TerminalKey key);
+/// The review's key: the table's, else ViewKey::kOther.
+ViewKey view_key_of(TerminalKey key);
 
 /// True when the terminal on `fd` can give no key any more: it hung up (its
 /// window closed, its connection dropped), whether or not SIGHUP reached the
