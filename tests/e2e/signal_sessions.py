@@ -9,30 +9,51 @@ transcript is what a good run wrote up to there, the last answer included;
 the bytes printed are the start of a good run's; and the spooler, no longer
 fed, reaches the end of its input and ends.
 
+And for the report on the screen with a reader of the transcript that reads
+nothing (a full pipe, as under a pager that waits): each signal still ends
+the program within a second, SIGINT with status 0 and the others by the
+same signal, with nothing on standard error; what the pipe holds is the
+start of a good run's transcript, and "*Break*" only as far as it fits.
+
 Usage: signal_sessions.py BINARY
 """
 import concurrent.futures
+import fcntl
 import os
 import pathlib
 import resource
 import shlex
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 
 HERE = pathlib.Path(__file__).resolve().parent
 ANSWERS = ["E", "P", "HOME", "JANE DOE", '"12 OAK ST, APT 4"', "SALEM, OR", "35,0", "", "Y",
            "99", "1", "30", "250000", "7.75", "N"]
+# The same loan with the report on the screen.
+SCREEN_ANSWERS_TEXT = "".join(a + "\n" for a in ANSWERS[:1] + ["S"] + ANSWERS[2:]).encode()
 END_WITHIN = 1.0
 BREAK = b"*Break*\n"
+F_SETPIPE_SZ = 1031
+PIPE_PAGE = 4096
 
 
 def environment(printer):
     env = dict(os.environ, AMORTIZE_PRINTER=printer)
     env.pop("TERM", None)
     return env
+
+
+def good_screen_run(binary, tmp):
+    result = subprocess.run([binary], input=SCREEN_ANSWERS_TEXT, capture_output=True,
+                            env=environment(os.path.join(tmp, "never.printer")), timeout=30)
+    if result.returncode != 0 or len(result.stdout) < 4 * PIPE_PAGE:
+        raise SystemExit("the good screen run failed: %r" % result.stderr)
+    return result.stdout
 
 
 def good_run(binary, tmp):
@@ -127,17 +148,101 @@ def check(binary, mode, sig, good_transcript, good_printed):
     return problems
 
 
+def check_stalled_reader(binary, sig, good_transcript):
+    """The report on the screen, its transcript into a pipe of one page that
+    nobody reads; the signal once the program waits for room in it."""
+    problems = []
+    with tempfile.TemporaryDirectory() as tmp:
+        reader, writer = os.pipe()
+        try:
+            fcntl.fcntl(writer, F_SETPIPE_SZ, PIPE_PAGE)
+            with open(os.path.join(tmp, "stderr"), "w+b") as stderr:
+                program = subprocess.Popen(
+                    [binary], stdin=subprocess.PIPE, stdout=writer, stderr=stderr,
+                    env=environment(os.path.join(tmp, "never.printer")),
+                    preexec_fn=no_core_file)
+                os.close(writer)
+                writer = -1
+                program.stdin.write(SCREEN_ANSWERS_TEXT)
+                program.stdin.close()
+                if not wait_for(lambda: pipe_is_full(reader, program), 10):
+                    program.kill()
+                    program.wait()
+                    return ["the transcript never filled the pipe"]
+                sent = time.monotonic()
+                program.send_signal(sig)
+                try:
+                    status = program.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    program.kill()
+                    program.wait()
+                    return ["still running 10 s after the signal"]
+                took = time.monotonic() - sent
+                stderr.seek(0)
+                errors = stderr.read()
+            transcript = read_all(reader)
+        finally:
+            os.close(reader)
+            if writer >= 0:
+                os.close(writer)
+    if took > END_WITHIN:
+        problems.append("ended %.2f s after the signal" % took)
+    expected_status = 0 if sig == signal.SIGINT else -sig
+    if status != expected_status:
+        problems.append("status %r, expected %r" % (status, expected_status))
+    if errors:
+        problems.append("standard error %r" % errors)
+    written = transcript
+    if sig == signal.SIGINT:
+        # "*Break*" as far as it fitted after what the pipe took: here none.
+        for cut in range(len(BREAK), 0, -1):
+            if written.endswith(BREAK[:cut]) and not good_transcript.startswith(written):
+                written = written[:-cut]
+                break
+    if not good_transcript.startswith(written):
+        problems.append("the transcript is not the start of a good run's: ...%r" % written[-80:])
+    return problems
+
+
+def pipe_holds(fd):
+    """The bytes waiting in a pipe, read by nobody."""
+    return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0]
+
+
+def pipe_is_full(fd, program):
+    """The program, still running, has put no byte more into the pipe for a
+    while: it waits for room there (a pipe of one page is full before its
+    4,096 bytes once a write does not fit what is left)."""
+    before = pipe_holds(fd)
+    time.sleep(0.3)
+    return program.poll() is None and before > PIPE_PAGE // 2 and pipe_holds(fd) == before
+
+
+def read_all(fd):
+    data = b""
+    while True:
+        block = os.read(fd, 65536)
+        if not block:
+            return data
+        data += block
+
+
 def main():
     binary = os.path.abspath(sys.argv[1])
     with tempfile.TemporaryDirectory() as tmp:
         good_transcript, good_printed = good_run(binary, tmp)
-    cases = [(mode, sig) for mode in ("stall", "slow")
-             for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT)]
+        good_screen = good_screen_run(binary, tmp)
+    signals = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT)
+    cases = [("%s printer, %s" % (mode, sig.name),
+              lambda mode=mode, sig=sig: check(binary, mode, sig, good_transcript, good_printed))
+             for mode in ("stall", "slow") for sig in signals]
+    cases += [("screen to a stalled reader, %s" % sig.name,
+               lambda sig=sig: check_stalled_reader(binary, sig, good_screen))
+              for sig in signals[1:]]
     failed = 0
     with concurrent.futures.ThreadPoolExecutor(len(cases)) as pool:
-        results = pool.map(lambda c: check(binary, c[0], c[1], good_transcript, good_printed), cases)
-        for (mode, sig), problems in zip(cases, results):
-            name = "%s printer, %s" % (mode, sig.name)
+        results = pool.map(lambda c: c[1](), cases)
+        for (name, _), problems in zip(cases, results):
             if problems:
                 failed += 1
                 print("FAIL %s: %s" % (name, "; ".join(problems)))
