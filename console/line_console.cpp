@@ -89,31 +89,55 @@ bool same_terminal(int input_fd, int output_fd) {
   raise_run_time_error(output_failed_text(error_number));
 }
 
-void end_on_terminate_request() {
-  if (const int signal_number = terminate_signal(); signal_number != 0)
-    throw TerminateRequest{signal_number};
+// Waits until `fd` is ready for `events`, acting on a stop or terminate
+// request that came before or comes during the wait: console.check_stop
+// throws it. SIGINT and the terminate signals are blocked from the check of
+// their flags until ppoll waits, which lets them in atomically: one that
+// arrives just before the wait still interrupts it. False when the poll
+// itself fails.
+bool wait_until_ready(int fd, short events, Console& console) {
+  for (;;) {
+    sigset_t blocked;
+    sigset_t previous;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGINT);
+    for (const int signal_number : kTerminateSignals) sigaddset(&blocked, signal_number);
+    sigprocmask(SIG_BLOCK, &blocked, &previous);
+    if (stop_requested() || terminate_signal() != 0) {
+      sigprocmask(SIG_SETMASK, &previous, nullptr);
+      console.check_stop();
+    }
+    pollfd target{fd, events, 0};
+    const int ready = ::ppoll(&target, 1, nullptr, &previous);
+    const int poll_error = errno;
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    if (ready > 0) return true;
+    if (ready < 0 && poll_error != EINTR) return false;
+    console.check_stop();
+  }
 }
 
-// Standard output, waiting for a reader that is slow to take it; a
-// terminate request ends the wait. A write cut short by a signal returns
-// what it wrote, so the request is looked for after every write.
+// Standard output, waiting for a reader that is slow to take it; a stop or
+// terminate request ends the wait (StopRequest, TerminateRequest). Each
+// write waits for room first and then offers PIPE_BUF bytes at most, which
+// a pipe with room takes without blocking: so no write can hold the
+// program up past a request.
 class WaitForReader final : public WritePacing {
  public:
-  explicit WaitForReader(int fd) : fd_(fd) {}
-  void on_progress() override { end_on_terminate_request(); }
+  WaitForReader(int fd, Console& console) : fd_(fd), console_(console) {}
+  std::size_t next_chunk(std::size_t left) override {
+    // Should the poll fail, the write says why.
+    wait_until_ready(fd_, POLLOUT, console_);
+    return std::min<std::size_t>(left, PIPE_BUF);
+  }
   bool on_stall(WriteStall stall) override {
     if (stall == WriteStall::kNothingTaken) raise_output_failed(EIO);
-    end_on_terminate_request();
-    if (stall == WriteStall::kFull) {
-      // A descriptor made non-blocking by someone else: wait for room.
-      pollfd target{fd_, POLLOUT, 0};
-      ::poll(&target, 1, static_cast<int>(kRequestCheckInterval.count()));
-    }
     return true;
   }
 
  private:
   int fd_;
+  Console& console_;
 };
 
 // Standard output, without waiting: only what it takes at once. Room for
@@ -148,11 +172,12 @@ class LineConsole : public Console {
 
   void shut_down() override {
     // Called on the way out, outside the error trap: what is still held
-    // goes out if it can, at once after a terminate request; a failure here
-    // has nowhere left to be reported.
+    // goes out if it can, at once after a stop or terminate request; a
+    // failure here has nowhere left to be reported.
     try {
-      write_out(terminate_signal() != 0 ? Wait::kNo : Wait::kYes);
+      write_out(stop_requested() || terminate_signal() != 0 ? Wait::kNo : Wait::kYes);
     } catch (const RunTimeError&) {
+    } catch (const StopRequest&) {
     } catch (const TerminateRequest&) {
     }
   }
@@ -178,6 +203,10 @@ class LineConsole : public Console {
     line_end_echoed_ = false;
     transcript_.move_to_column(column);
   }
+  // A stop request is being acted on: from now on the transcript is only
+  // offered, never waited for, so "*Break*" goes out as far as the reader
+  // takes it at once and the program ends.
+  void on_stop() override { stopping_ = true; }
   void on_output() override {
     if (transcript_.text().size() >= kFlushThreshold) write_out(Wait::kYes);
   }
@@ -202,10 +231,12 @@ class LineConsole : public Console {
 
   // Hands the held transcript to standard output. Waiting, a reader that
   // takes nothing holds the program up (the output is the operator's), but
-  // a terminate request ends the wait with TerminateRequest, the rest still
-  // held. Not waiting, what the output does not take at once stays unsent.
-  // A failed write raises "output failed" with the system's reason.
+  // a stop or terminate request ends the wait with StopRequest or
+  // TerminateRequest, the rest still held. Not waiting (always, once a stop
+  // request has been acted on), what the output does not take at once stays
+  // unsent. A failed write raises "output failed" with the system's reason.
   void write_out(Wait wait) {
+    if (stopping_) wait = Wait::kNo;
     held_ += transcript_.take_text();
     std::size_t done = 0;
     struct DropWritten {
@@ -213,7 +244,7 @@ class LineConsole : public Console {
       std::size_t& done;
       ~DropWritten() { held.erase(0, done); }
     } drop{held_, done};
-    WaitForReader waiting(output_fd_);
+    WaitForReader waiting(output_fd_, *this);
     OfferToReader offering(output_fd_);
     WritePacing& pacing = wait == Wait::kYes ? static_cast<WritePacing&>(waiting) : offering;
     if (const int error = write_to_descriptor(output_fd_, held_, done, pacing); error != 0)
@@ -254,32 +285,11 @@ class LineConsole : public Console {
     return line;
   }
 
-  // Reads more input; false at its end. SIGINT and the terminate signals are
-  // blocked from the check of their flags until ppoll waits, which lets them
-  // in atomically: one that arrives just before the wait still interrupts it.
+  // Reads more input; false at its end. A stop or terminate request ends
+  // the wait (wait_until_ready).
   bool fill_input() {
     for (;;) {
-      sigset_t blocked;
-      sigset_t previous;
-      sigemptyset(&blocked);
-      sigaddset(&blocked, SIGINT);
-      for (const int signal_number : kTerminateSignals) sigaddset(&blocked, signal_number);
-      sigprocmask(SIG_BLOCK, &blocked, &previous);
-      if (stop_requested() || terminate_signal() != 0) {
-        sigprocmask(SIG_SETMASK, &previous, nullptr);
-        check_stop();
-      }
-      pollfd source{input_fd_, POLLIN, 0};
-      const int ready = ::ppoll(&source, 1, nullptr, &previous);
-      const int poll_error = errno;
-      sigprocmask(SIG_SETMASK, &previous, nullptr);
-      if (ready < 0) {
-        if (poll_error == EINTR) {
-          check_stop();
-          continue;
-        }
-        return false;
-      }
+      if (!wait_until_ready(input_fd_, POLLIN, *this)) return false;
       const ssize_t n = ::read(input_fd_, in_, sizeof in_);
       if (n > 0) {
         in_pos_ = 0;
@@ -299,6 +309,7 @@ class LineConsole : public Console {
   int output_fd_;
   bool terminal_echoes_;
   bool line_end_echoed_ = false;
+  bool stopping_ = false;
   Transcript transcript_;
   std::string held_;  // taken from the transcript, not yet written
   char in_[4096];

@@ -49,20 +49,23 @@ class Transcript {
 /// written before each read, whenever 64 KiB are waiting, in flush() and in
 /// shut_down(); a failed write raises RunTimeError "output failed" with the
 /// system's reason (output_failed_text); the end of input while a line is
-/// awaited raises RunTimeError "input ended". SIGINT while waiting for input
-/// is a StopRequest. Answers are decoded from UTF-8 into code page 437 ("?"
+/// awaited raises RunTimeError "input ended". SIGINT while waiting for input,
+/// or for room on standard output (a reader that reads nothing), is a
+/// StopRequest, and once a stop request has been acted on the transcript is
+/// only offered, never waited for: "*Break*" goes out as far as the output
+/// takes it at once. Answers are decoded from UTF-8 into code page 437 ("?"
 /// for what it lacks), the transcript is written in UTF-8. When both
 /// descriptors are the same terminal, the terminal's own echo of a typed
 /// line and its Enter stands in for the echo and the line end of the
 /// transcript.
 ///
 /// shut_down() (also run by the destructor) writes out what is still held
-/// and drops a failure of that write ("output failed", or a terminate
-/// request arriving meanwhile): it runs after the run cycle has ended, where
+/// and drops a failure of that write ("output failed", or a stop or
+/// terminate request arriving meanwhile): it runs after the run cycle has ended, where
 /// no error trap is left to take it. Every ending of the cycle flushes the
 /// transcript itself, where a failure is still reported; what is left for
-/// shut_down is the rest after a terminate request or after an error the
-/// trap could not show.
+/// shut_down is the rest after a stop or terminate request (offered without
+/// waiting) or after an error the trap could not show.
 std::unique_ptr<Console> make_line_console(int input_fd, int output_fd);
 
 }  // namespace amortize

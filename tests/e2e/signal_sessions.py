@@ -211,11 +211,11 @@ def pipe_holds(fd):
 
 def pipe_is_full(fd, program):
     """The program, still running, has put no byte more into the pipe for a
-    while: it waits for room there (a pipe of one page is full before its
-    4,096 bytes once a write does not fit what is left)."""
+    while: it waits for room there. (A pipe of one page can refuse more
+    long before it holds 4,096 bytes: it has room for one write's buffer.)"""
     before = pipe_holds(fd)
     time.sleep(0.3)
-    return program.poll() is None and before > PIPE_PAGE // 2 and pipe_holds(fd) == before
+    return program.poll() is None and before > 0 and pipe_holds(fd) == before
 
 
 def read_all(fd):
@@ -238,7 +238,7 @@ def main():
              for mode in ("stall", "slow") for sig in signals]
     cases += [("screen to a stalled reader, %s" % sig.name,
                lambda sig=sig: check_stalled_reader(binary, sig, good_screen))
-              for sig in signals[1:]]
+              for sig in signals]
     failed = 0
     with concurrent.futures.ThreadPoolExecutor(len(cases)) as pool:
         results = pool.map(lambda c: c[1](), cases)
