@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/support/test_console.h"
+#include "console/line_console.h"
 #include "engine/loan_record.h"
 #include "report/report_channel.h"
 #include "tests/support/memory_printer.h"
@@ -280,76 +285,109 @@ TEST(EntryDialogTest, QuestionsAndRefusals) {
   }
 }
 
-TEST(EntryDialogTest, ConsumerLoanOnScreenFillsEveryAnswer) {
-  ReportRig rig;
-  LoanRecord& loan = rig.loan;
-  // Fields of the home-loan questions keep what they held.
-  loan.payment_choice = "Q";
-  loan.specified_payment = 99.5;
-  loan.full_schedule = "N";
+// Every field the dialog fills, as it is to stand after the dialog.
+struct Filled {
+  std::string printer_kind, output_device, loan_type, interest_method;
+  std::string borrower_name, borrower_street, borrower_city_state;
+  float term_years, term_extra_months;
+  std::string payment_choice;
+  double specified_payment;
+  std::string full_schedule;
+  float first_due_year, first_due_month, first_period_days;
+  double principal;
+  float rate_percent;
+};
 
-  ASSERT_EQ(run_dialog(loan, rig.screen, rig.channel,
-                       {"X", "I", "s", "S", "AUTO", "r", "\"SMITH, JOHN\"", "12 ELM ST",
-                        "  SPRINGFIELD, IL ", "2,6", "91", "3", "29.5", "123456.78", "10.1"}),
-            kNoRunTimeError);
-
-  EXPECT_EQ(loan.printer_kind, "I");
-  EXPECT_EQ(loan.output_device, "SCRN:");
-  EXPECT_EQ(loan.loan_type, "AUTO");
-  EXPECT_EQ(loan.interest_method, "R");
-  EXPECT_EQ(loan.borrower_name, "SMITH, JOHN");
-  EXPECT_EQ(loan.borrower_street, "12 ELM ST");
-  EXPECT_EQ(loan.borrower_city_state, "  SPRINGFIELD, IL ");
-  EXPECT_EQ(loan.term_years, 2.0f);
-  EXPECT_EQ(loan.term_extra_months, 6.0f);
-  EXPECT_EQ(loan.payment_choice, "Q");
-  EXPECT_EQ(loan.specified_payment, 99.5);
-  EXPECT_EQ(loan.full_schedule, "N");
-  EXPECT_EQ(loan.first_due_year, 91.0f);
-  EXPECT_EQ(loan.first_due_month, 3.0f);
-  EXPECT_EQ(loan.first_period_days, 29.5f);
-  // A double keeps the cents a single would lose (123456.78125).
-  EXPECT_EQ(loan.principal, 123456.78);
-  EXPECT_EQ(loan.rate_percent, 10.1f);
-  EXPECT_TRUE(rig.channel.is_open());
-  EXPECT_FALSE(rig.channel.on_printer());
-  EXPECT_EQ(rig.printer.opens(), 0);
+void expect_filled(const LoanRecord& loan, const Filled& want) {
+  EXPECT_EQ(loan.printer_kind, want.printer_kind);
+  EXPECT_EQ(loan.output_device, want.output_device);
+  EXPECT_EQ(loan.loan_type, want.loan_type);
+  EXPECT_EQ(loan.interest_method, want.interest_method);
+  EXPECT_EQ(loan.borrower_name, want.borrower_name);
+  EXPECT_EQ(loan.borrower_street, want.borrower_street);
+  EXPECT_EQ(loan.borrower_city_state, want.borrower_city_state);
+  EXPECT_EQ(loan.term_years, want.term_years);
+  EXPECT_EQ(loan.term_extra_months, want.term_extra_months);
+  EXPECT_EQ(loan.payment_choice, want.payment_choice);
+  EXPECT_EQ(loan.specified_payment, want.specified_payment);
+  EXPECT_EQ(loan.full_schedule, want.full_schedule);
+  EXPECT_EQ(loan.first_due_year, want.first_due_year);
+  EXPECT_EQ(loan.first_due_month, want.first_due_month);
+  EXPECT_EQ(loan.first_period_days, want.first_period_days);
+  EXPECT_EQ(loan.principal, want.principal);
+  EXPECT_EQ(loan.rate_percent, want.rate_percent);
 }
 
-TEST(EntryDialogTest, HomeLoanOnPrinterFillsEveryAnswer) {
-  ReportRig rig;
-  LoanRecord& loan = rig.loan;
-  // A home loan is never asked the method; the field keeps what it held.
-  loan.interest_method = "R";
+TEST(EntryDialogTest, EveryAnswerFillsItsFieldAndTheQuestionsNotAskedKeepTheirs) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    Filled filled;
+    bool on_printer;
+  };
+  const Case cases[] = {
+      // The home-loan questions are not asked: their fields keep what they
+      // held. A double keeps the cents a single would lose (123456.78125).
+      {"consumer loan on the screen",
+       {"X", "I", "s", "S", "AUTO", "r", "\"SMITH, JOHN\"", "12 ELM ST", "  SPRINGFIELD, IL ", "2,6", "91",
+        "3", "29.5", "123456.78", "10.1"},
+       {"I", "SCRN:", "AUTO", "R", "SMITH, JOHN", "12 ELM ST", "  SPRINGFIELD, IL ", 2.0f, 6.0f, "Q", 99.5,
+        "Q", 91.0f, 3.0f, 29.5f, 123456.78, 10.1f},
+       false},
+      // The method is not asked: it keeps what it held.
+      {"home loan on the printer",
+       {"E", "P", "HOME", "JANE DOE", "1 MAIN ST", "BOSTON MA", "15,0", "Y", "1234.56", "N", "5", "12", "31",
+        "80000.10", "7.3"},
+       {"E", "LPT1:", "HOME", "Q", "JANE DOE", "1 MAIN ST", "BOSTON MA", 15.0f, 0.0f, "Y", 1234.56, "N", 5.0f,
+        12.0f, 31.0f, 80000.10, 7.3f},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReportRig rig;
+    // What the fields of questions that may be skipped held before.
+    rig.loan.interest_method = "Q";
+    rig.loan.payment_choice = "Q";
+    rig.loan.specified_payment = 99.5;
+    rig.loan.full_schedule = "Q";
+    ASSERT_EQ(run_dialog(rig.loan, rig.screen, rig.channel, c.lines), kNoRunTimeError);
+    expect_filled(rig.loan, c.filled);
+    // The channel is open on the device chosen, and the dialog sent nothing.
+    EXPECT_TRUE(rig.channel.is_open());
+    EXPECT_EQ(rig.channel.on_printer(), c.on_printer);
+    EXPECT_EQ(rig.printer.opens(), c.on_printer ? 1 : 0);
+    EXPECT_EQ(rig.printer.bytes(), "");
+  }
+}
 
-  ASSERT_EQ(run_dialog(loan, rig.screen, rig.channel,
-                       {"E", "P", "HOME", "JANE DOE", "1 MAIN ST", "BOSTON MA", "15,0", "Y",
-                        "1234.56", "N", "5", "12", "31", "80000.10", "7.3"}),
-            kNoRunTimeError);
-
-  EXPECT_EQ(loan.printer_kind, "E");
-  EXPECT_EQ(loan.output_device, "LPT1:");
-  EXPECT_EQ(loan.loan_type, "HOME");
-  EXPECT_EQ(loan.interest_method, "R");
-  EXPECT_EQ(loan.borrower_name, "JANE DOE");
-  EXPECT_EQ(loan.borrower_street, "1 MAIN ST");
-  EXPECT_EQ(loan.borrower_city_state, "BOSTON MA");
-  EXPECT_EQ(loan.term_years, 15.0f);
-  EXPECT_EQ(loan.term_extra_months, 0.0f);
-  EXPECT_EQ(loan.payment_choice, "Y");
-  EXPECT_EQ(loan.specified_payment, 1234.56);
-  EXPECT_EQ(loan.full_schedule, "N");
-  EXPECT_EQ(loan.first_due_year, 5.0f);
-  EXPECT_EQ(loan.first_due_month, 12.0f);
-  EXPECT_EQ(loan.first_period_days, 31.0f);
-  EXPECT_EQ(loan.principal, 80000.10);
-  EXPECT_EQ(loan.rate_percent, 7.3f);
-  // Opened once, on the printer, and nothing sent to it by the dialog.
-  EXPECT_TRUE(rig.channel.is_open());
-  EXPECT_TRUE(rig.channel.on_printer());
-  EXPECT_EQ(rig.printer.opens(), 1);
-  EXPECT_EQ(rig.printer.open_ports(), 1);
-  EXPECT_EQ(rig.printer.bytes(), "");
+// Control bytes come only from an answer file (the line editor never types
+// them), so these answers go through the line console.
+TEST(EntryDialogTest, ControlBytesOfAnswerFilesBecomeBlanksInTheTextsTheReportPrints) {
+  const std::string answers =
+      "E\nS\nHOME\vEQUITY\nJOHN\x1b@\f\x1bNA\r\x12SMITH\n12\tELM ST\nSPRINGFIELD,\aIL\n30,0\nY\v\n"
+      "N\x1b\n91\n1\n30\n50000\n8\n";
+  int input[2];
+  ASSERT_EQ(pipe(input), 0);
+  ASSERT_EQ(write(input[1], answers.data(), answers.size()), static_cast<ssize_t>(answers.size()));
+  close(input[1]);
+  const int output = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(output, 0);
+  {
+    std::unique_ptr<Console> console = make_line_console(input[0], output);
+    MemoryPrinter printer;
+    ReportChannel channel(*console, printer.opener());
+    LoanRecord loan;
+    loan.interest_method = "Q";
+    loan.specified_payment = 99.5;
+    EXPECT_EQ(run_time_error_of([&] { run_entry_dialog(loan, *console, channel); }), kNoRunTimeError);
+    // The loan type is a home loan's as the screen showed it, so the method
+    // is not asked; the answers kept only to be compared keep their control
+    // bytes, so "Y" and a vertical tab is not "Y" and no payment is asked.
+    expect_filled(loan, {"E", "SCRN:", "HOME EQUITY", "Q", "JOHN @  NA  SMITH", "12 ELM ST", "SPRINGFIELD, IL",
+                         30.0f, 0.0f, "Y\v", 99.5, "N\x1b", 91.0f, 1.0f, 30.0f, 50000.0, 8.0f});
+  }
+  close(input[0]);
+  close(output);
 }
 
 TEST(EntryDialogTest, PrinterFaultStopsTheDialogAfterTheOutputQuestion) {

@@ -41,6 +41,13 @@ const std::string kClosingQuestion =
 const std::string kEpsonReportEnd = "\x1bO\r\n\x0c";       // ESC O, CR LF, FF
 const std::string kEpsonFinalReset = "\x1bl\x00\x1bP\r\n"s;  // ESC l 0, ESC P, CR LF
 
+// A value of the change menu as the transcript shows it: the move to its
+// cell off a row already begun (a line end, then blanks up to the column),
+// the number between its blanks, and the line end of the next move.
+std::string menu_value(int column, const std::string& number) {
+  return "\n" + std::string(static_cast<std::size_t>(column - 1), ' ') + " " + number + " \n";
+}
+
 struct Cycle {
   TestConsole console;
   MemoryPrinter printer;
@@ -208,7 +215,7 @@ void type_variable_home_loan(TestConsole& console, const std::string& output,
 TEST(RunCycleTest, RateOfOneHundredLeadsThroughTheRateChangeDialogToTheReport) {
   Cycle c;
   type_variable_home_loan(c.console, "S", {"12,90", "15", "11", "N"});
-  c.console.type_line("N");
+  c.console.type_lines({"Y", "14"});
   ProgramEnd end = c.cycle.run();
   EXPECT_EQ(end.exit_status, 0);
   const std::string& t = c.console.transcript();
@@ -220,18 +227,21 @@ TEST(RunCycleTest, RateOfOneHundredLeadsThroughTheRateChangeDialogToTheReport) {
                            "\n\nLOAN EXTENDED BY 27 MONTHS\n\n\nPROGRAM PRINTED\n"}) {
     EXPECT_NE(t.find(line), std::string::npos) << line;
   }
+  // A variable-rate report: no line of one fixed rate.
   EXPECT_EQ(t.find("INTEREST RATE IS"), std::string::npos);
-  // The initial rate replaced the 100; term_years keeps the extension.
-  EXPECT_EQ(c.cycle.loan().rate_percent, 10.0f);
-  EXPECT_EQ(c.cycle.loan().term_years, 18.0f);
-  EXPECT_EQ(c.cycle.loan().fixed_rate_flag, 0.0f);
+  // The change menu drawn after it shows the initial rate in place of the
+  // 100 (item 11, column 44, beside item 7's year 90); the next run's
+  // heading shows the extended term (the test below).
+  const std::size_t menu = t.find("\f1. TYPE OF LOAN:\n");
+  ASSERT_NE(menu, std::string::npos) << t;
+  EXPECT_NE(t.find("\n    90 " + menu_value(44, "10"), menu), std::string::npos) << t.substr(menu);
 }
 
 TEST(RunCycleTest, RunAfterAVariableRateRunIsFixedRateUntilItemElevenIsSetTo100Again) {
   Cycle c;
   type_variable_home_loan(c.console, "S", {"12,90", "15", "11", "N"});
   // Figured again unchanged, then with item 11 set to 100 and a new change.
-  c.console.type_lines({"Y", "0", "Y", "11", "100", "0", "9", "1,91", "0", "9.5", "N", "N"});
+  c.console.type_lines({"Y", "0", "Y", "11", "100", "0", "9", "1,91", "0", "9.5", "N", "Y", "14"});
   ProgramEnd end = c.cycle.run();
   EXPECT_EQ(end.exit_status, 0);
   const std::string& t = c.console.transcript();
@@ -251,9 +261,12 @@ TEST(RunCycleTest, RunAfterAVariableRateRunIsFixedRateUntilItemElevenIsSetTo100A
   EXPECT_NE(third_run.find("? 0\n\nWHAT IS THE INITIAL INTEREST RATE IN PERCENT (10.5,ETC)\n"),
             std::string::npos) << third_run;
   EXPECT_NE(third_run.find("INITIAL INTEREST IS  9.00 % EFFECTIVE 12 / 89\n"), std::string::npos);
+  // One change, the one typed: the first run's is gone.
+  const std::size_t change = third_run.find("INTEREST CHANGED TO");
   EXPECT_NE(third_run.find("INTEREST CHANGED TO  9.50 % EFFECTIVE  1 / 91\n"), std::string::npos);
-  EXPECT_EQ(c.cycle.loan().rate_percent, 9.0f);
-  EXPECT_EQ(c.cycle.loan().rate_change_count, 1.0f);
+  EXPECT_EQ(third_run.find("INTEREST CHANGED TO", change + 1), std::string::npos) << third_run;
+  // The menu after it shows the new initial rate in place of the 100.
+  EXPECT_NE(third_run.find("\n    90 " + menu_value(44, "9")), std::string::npos) << third_run;
 }
 
 TEST(RunCycleTest, EleventhRateChangeEndsThroughTheTrapBeforeAnyReport) {
@@ -309,15 +322,18 @@ TEST(RunCycleTest, VariableRateLoanFromMonthThirteenIsFiguredAsJanuaryOfTheNextY
     const char* next_year;
     const char* first_payment_line;
     const char* first_row;
+    const char* july_row;  // the first month at 9 %: 7,647.48 x 9 % / 12
   };
-  for (const Case& y : {Case{"5", "6", "\nFIRST PAYMENT DUE 1 /06\n", "\n 1 06      452.27 "},
-                        Case{"95", "96", "\nFIRST PAYMENT DUE 1 / 96 \n", "\n 1 96      452.27 "}}) {
+  for (const Case& y : {Case{"5", "6", "\nFIRST PAYMENT DUE 1 /06\n", "\n 1 06      452.27 ",
+                             "\n 7 06      452.27         57.36 "},
+                        Case{"95", "96", "\nFIRST PAYMENT DUE 1 / 96 \n", "\n 1 96      452.27 ",
+                             "\n 7 96      452.27         57.36 "}}) {
     SCOPED_TRACE(y.year);
     const std::string change = std::string("6,") + y.next_year;
     Cycle menu;
     menu.console.type_lines({"E", "S", "HOME", "JOHN SMITH", "1 MAIN ST", "SPRINGFIELD, IL", "2,0", "",
                              "", y.year, "1", "30", "10000", "8"});
-    menu.console.type_lines({"Y", "8", "13", "11", "100", "0", "8", change, "0", "9", "N", "N"});
+    menu.console.type_lines({"Y", "8", "13", "11", "100", "0", "8", change, "0", "9", "N", "Y", "14"});
     ASSERT_EQ(menu.cycle.run().exit_status, 0);
     Cycle typed;
     typed.console.type_lines({"E", "S", "HOME", "JOHN SMITH", "1 MAIN ST", "SPRINGFIELD, IL", "2,0", "",
@@ -328,9 +344,14 @@ TEST(RunCycleTest, VariableRateLoanFromMonthThirteenIsFiguredAsJanuaryOfTheNextY
     const std::string report = last_report(menu.console.transcript());
     EXPECT_NE(report.find(y.first_payment_line), std::string::npos) << report;
     EXPECT_NE(report.find(y.first_row), std::string::npos) << report;
+    EXPECT_NE(report.find(y.july_row), std::string::npos) << report;
     EXPECT_EQ(report, last_report(typed.console.transcript()));
-    EXPECT_EQ(menu.cycle.loan().first_due_month, 1.0f);
-    EXPECT_EQ(menu.cycle.loan().rate_changes.effective_month[1], 7.0f);
+    // The menu drawn after the run shows January of the next year (item 7
+    // at row 14, item 8 at row 16, both in column 4), not month 13.
+    const std::string& t = menu.console.transcript();
+    const std::string after = t.substr(t.rfind("\f1. TYPE OF LOAN:\n"));
+    EXPECT_NE(after.find("\n    " + std::string(y.next_year) + " "), std::string::npos) << after;
+    EXPECT_NE(after.find("\n    1 \n"), std::string::npos) << after;
   }
 }
 
