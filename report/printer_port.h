@@ -74,7 +74,9 @@ const char* printer_error_text(int error_number);
 /// process group of its own, so a Ctrl-C at the terminal does not cut a
 /// print job short); anything else is a path opened for appending, never
 /// truncated. A file outside /dev/ is created when missing (mode 0666 less
-/// the umask); nothing under /dev/ is ever created, so a missing printer
+/// the umask); nothing under /dev/ is ever created, decided on where the
+/// bytes would land (the path with every symbolic link on the way followed,
+/// so a link to /dev/lp0 counts as /dev/lp0), so a missing printer
 /// there is "Device fault". Raises the printer error of the failing call
 /// when the target cannot be opened or the command cannot be started.
 /// Destroying a port without close() closes the target without waiting for

@@ -208,18 +208,59 @@ TEST_F(PrinterPortTest, CommandThatLeavesBytesUnreadIsAFaultWhateverItsStatus) {
   }
 }
 
-TEST_F(PrinterPortTest, NothingUnderDevIsEverCreated) {
-  const std::string missing = "/dev/amortize-no-such-printer";
-  ASSERT_FALSE(std::filesystem::exists(missing));
-  for (const std::string& target : {missing, std::string("/dev/../dev/amortize-no-such-printer")}) {
-    SCOPED_TRACE(target);
-    EXPECT_RUN_TIME_ERROR(open_printer_port(target), "Device fault");
-    EXPECT_FALSE(std::filesystem::exists(missing));
+// A regular file that a faulty open made under /dev/ is removed again, so
+// that a failing test leaves nothing behind; nothing else is ever touched.
+struct RemovedIfMadeUp {
+  std::string path;
+  ~RemovedIfMadeUp() {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error)))
+      std::filesystem::remove(path, error);
   }
-  // A device that is there is opened as it is.
-  auto null_device = open_printer_port("/dev/null");
-  null_device->write("X");
-  null_device->close();
+};
+
+// Decided on where the bytes would land: the spelling of the path, and the
+// target of every symbolic link on the way (to a file, or to a folder).
+TEST_F(PrinterPortTest, NothingUnderDevIsEverCreated) {
+  const std::string name = "amortize-no-such-printer-" + std::to_string(getpid());
+  const std::string missing = "/dev/" + name;
+  ASSERT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(missing)));
+  const RemovedIfMadeUp cleanup{missing};
+  std::filesystem::create_symlink(missing, path("printer"));
+  std::filesystem::create_symlink("printer", path("relative"));
+  std::filesystem::create_symlink("relative", path("chain"));
+  std::filesystem::create_symlink("/dev", path("devices"));
+  std::filesystem::create_symlink("devices/" + name, path("through-folder"));
+  struct Case {
+    const char* name;
+    std::string target;
+  };
+  const Case cases[] = {
+      {"the path itself", missing},
+      {"a path that leaves /dev/ and comes back", "/dev/../dev/" + name},
+      {"a link to it", path("printer")},
+      {"a chain of relative links", path("chain")},
+      {"a link to /dev", path("devices") + "/" + name},
+      {"a relative link through a linked folder", path("through-folder")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_RUN_TIME_ERROR(open_printer_port(c.target), "Device fault");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(missing)));
+  }
+  // A device that is there is opened as it is, also through a link; a link
+  // to a missing file outside /dev/ makes the file.
+  std::filesystem::create_symlink("/dev/null", path("null"));
+  for (const std::string& device : {std::string("/dev/null"), path("null")}) {
+    auto port = open_printer_port(device);
+    port->write("X");
+    port->close();
+  }
+  std::filesystem::create_symlink("made.prn", path("to-a-file"));
+  auto file = open_printer_port(path("to-a-file"));
+  file->write("X");
+  file->close();
+  EXPECT_EQ(contents(path("made.prn")), "X");
 }
 
 TEST_F(PrinterPortTest, SpoolerThatDoesNotEndIsATimeoutAtClose) {
