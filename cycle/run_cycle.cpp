@@ -135,12 +135,13 @@ RunCycle::Next RunCycle::begin_run() {
 
 RunCycle::Next RunCycle::report_run() {
   console_.check_stop();
-  const float first_due_month = loan_.first_due_month;
-  write_report_heading(loan_, channel_);
-  // A variable-rate loan's month 13 is now January of the next year.
-  if (first_due_month == 13 && loan_.first_due_month == 1) refigure_effective_months(loan_);
+  write_report_heading(loan_, year_text_, channel_);
+  // What the heading showed now holds for the figuring: a short term in
+  // months of days, a variable-rate month 13 as January of the next year.
+  settle_term(loan_);
+  settle_first_due_month(loan_);
   write_column_headings(channel_, console_);
-  ScheduleTableWriter table(loan_, channel_);
+  ScheduleTableWriter table(year_text_, channel_);
   // The closing lines follow the final row, unless the first-year cut-off
   // stopped the walk.
   figure_loan(loan_, table, recompute_rate_changes);

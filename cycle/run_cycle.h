@@ -12,6 +12,7 @@
 #include "engine/loan_record.h"
 #include "report/printer_port.h"
 #include "report/report_channel.h"
+#include "report/short_year_text.h"
 
 namespace amortize {
 
@@ -48,8 +49,10 @@ class RunCycle {
   /// The start of every run: term_months, start_term_years,
   /// rate_change_count and fixed_rate_flag from the current answers.
   Next begin_run();
-  /// The report: heading, column headings, the figuring with its table
-  /// lines, the closing lines.
+  /// The report: heading, then the steps that make the term and the first
+  /// payment month what the heading showed (settle_term,
+  /// settle_first_due_month), column headings, the figuring with its table
+  /// lines and closing lines.
   Next report_run();
   /// The report's end on the printer, "PROGRAM PRINTED" and the closing
   /// question: "Y" the change menu, "N" the end.
@@ -71,6 +74,8 @@ class RunCycle {
 
   Console& console_;
   LoanRecord loan_;
+  /// The report's two-digit year text, kept from run to run like the loan.
+  ShortYearText year_text_;
   ReportChannel channel_;
 };
 

@@ -25,6 +25,18 @@ long double term_in_months(const LoanRecord& loan) {
   return wide(loan.term_years) * kTwelveSingle + wide(loan.term_extra_months);
 }
 
+DueMonth without_month_thirteen(DueMonth due) {
+  if (due.month != kThirteenthMonth) return due;
+  return {1, to_single(wide(due.year) + kOneSingle)};
+}
+
+DueMonth month_before(DueMonth due) {
+  // January is month 13 of the year before, so its month before is 12.
+  if (due.month == 1) return {to_single(wide(kThirteenthMonth) - kOneSingle),
+                              to_single(wide(due.year) - kOneSingle)};
+  return {to_single(wide(due.month) - kOneSingle), due.year};
+}
+
 long double agreed_last_month(const LoanRecord& loan) {
   return wide(loan.first_due_month) - kOneSingle + wide(loan.term_months);
 }

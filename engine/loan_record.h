@@ -79,6 +79,29 @@ struct RateChangeTable {
 /// The rate_percent that marks a variable-rate loan at the start of a run.
 inline constexpr float kVariableRateMark = 100.0f;
 
+/// The loan flows one way: the report reads it through const references, and
+/// every change to it is one of these named
+/// steps, called at its moment of the run (run_cycle.h):
+///  - run_entry_dialog: the answers, printer_kind to rate_percent;
+///  - begin_run: term_months, start_term_years, rate_change_count,
+///    fixed_rate_flag;
+///  - run_rate_change_dialog (a rate of kVariableRateMark): rate_percent,
+///    rate_change_count, payment_choice and the typed columns of rate_changes
+///    with effective_month;
+///  - after the heading, settle_term: term_extra_months of a term of at most
+///    six months; settle_first_due_month: a variable-rate first payment in
+///    month 13 as January of the next year (first_due_month, first_due_year)
+///    and effective_month figured again;
+///  - figure_loan: the derived values from term_months to first_payment, the
+///    working values from current_month to final_principal, the tables,
+///    interest_adjustment, and term_years when a rate change extends the
+///    loan;
+///  - finish_run: payment_choice;
+///  - run_change_menu: interest_method and specified_payment as it is drawn,
+///    the answer typed again (the term into start_term_years, term_years and
+///    term_extra_months), menu_choice.
+/// The report keeps its own lasting state, the two-digit year text, apart
+/// from the record.
 struct LoanRecord {
   // Answers typed by the operator.
   std::string printer_kind;         ///< "E" Epson, "I" (or anything else) Proprinter
@@ -123,12 +146,6 @@ struct LoanRecord {
   double final_principal = 0;
   float menu_choice = 0;
 
-  // Report state that lasts from one run into the next: the two-digit year
-  // text. (The picture templates are constants of the report.)
-  float short_year = 0;             ///< the whole number whose two-digit text is wanted
-  std::string short_year_text;      ///< "00".."09"; empty until first set
-  std::string first_due_year_text;  ///< two-digit text of a first_due_year below 10
-
   ScheduleTables tables;
   RateChangeTable rate_changes;
 };
@@ -139,6 +156,31 @@ bool is_home_loan(const LoanRecord& loan);
 /// The term in months from its current parts, term_years * 12 +
 /// term_extra_months, unrounded; compute_payment stores it in term_months.
 long double term_in_months(const LoanRecord& loan);
+
+/// A month of the loan's calendar as the answers give it: the month 1..12, or
+/// 13 (kThirteenthMonth, which the change menu takes and which is January of
+/// the next year), and the two-digit year. Both singles.
+struct DueMonth {
+  float month = 0;
+  float year = 0;
+};
+
+/// The month number the change menu takes for January of the next year.
+inline constexpr float kThirteenthMonth = 13.0f;
+
+/// The first payment's month, first_due_month of first_due_year.
+inline DueMonth first_due(const LoanRecord& loan) {
+  return {loan.first_due_month, loan.first_due_year};
+}
+
+/// Month 13 as January of the next year (the year one more); any other
+/// month as it is.
+DueMonth without_month_thirteen(DueMonth due);
+
+/// The month before `due`: December of the year before for a January (the
+/// year one less); otherwise the month number one less in the same year, so
+/// December of the same year for a month 13.
+DueMonth month_before(DueMonth due);
 
 /// The month index of the last month of the term agreed for the run,
 /// first_due_month - 1 + term_months, unrounded: where an add-on fill ends,

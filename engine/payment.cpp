@@ -19,8 +19,25 @@ long double annuity_factor(float monthly_rate, float term_months) {
 
 }  // namespace
 
+TermForm term_form(const LoanRecord& loan) {
+  if (!(term_in_months(loan) <= kSixSingle)) return TermForm::kMonths;
+  // The years alone, with the extra months dropped.
+  return wide(loan.term_years) * kTwelveSingle == kZeroSingle ? TermForm::kDays
+                                                              : TermForm::kPartYear;
+}
+
+void settle_term(LoanRecord& loan) {
+  switch (term_form(loan)) {
+    case TermForm::kMonths: return;
+    case TermForm::kPartYear: loan.term_extra_months = 0; return;
+    case TermForm::kDays:
+      loan.term_extra_months = to_single(std::floor(wide(loan.first_period_days) / kThirtyDouble));
+      return;
+  }
+}
+
 PaymentPath compute_payment(LoanRecord& loan) {
-  // The heading may have replaced term_extra_months since the run started.
+  // settle_term may have replaced term_extra_months since the run started.
   loan.term_months = to_single(term_in_months(loan));
   // The single-payment test comes before every other, whatever the rate or type.
   if (wide(loan.term_months) <= kSixSingle) return PaymentPath::kSinglePayment;

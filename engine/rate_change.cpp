@@ -97,6 +97,14 @@ void refigure_effective_months(LoanRecord& loan) {
   }
 }
 
+void settle_first_due_month(LoanRecord& loan) {
+  if (loan.fixed_rate_flag != 0 || loan.first_due_month != kThirteenthMonth) return;
+  const DueMonth january = without_month_thirteen(first_due(loan));
+  loan.first_due_month = january.month;
+  loan.first_due_year = january.year;
+  refigure_effective_months(loan);
+}
+
 float rate_in_force(const LoanRecord& loan, long double k) {
   const RateChangeTable& changes = loan.rate_changes;
   float rate = loan.rate_percent;

@@ -51,6 +51,15 @@ float effective_month(float change_month, float change_year, float first_due_yea
 /// typed for.
 void refigure_effective_months(LoanRecord& loan);
 
+/// The run's step after the heading of a variable-rate loan (fixed_rate_flag
+/// 0): a first payment in month 13 becomes January of the next year
+/// (first_due_month 1, first_due_year one more, without_month_thirteen), and
+/// effective_month of its changes is figured again from that year
+/// (refigure_effective_months), so each change keeps the month it was typed
+/// for. Writes nothing for a fixed-rate loan, whose walk starts at month
+/// index 13, or for any other month.
+void settle_first_due_month(LoanRecord& loan);
+
 /// The nominal annual rate in percent in force in month k of a loan whose
 /// changes recompute_rate_changes figured: rate_percent (the initial rate)
 /// before every change's effective month, else new_rate_percent[j] of the

@@ -122,6 +122,24 @@ class TeeSink final : public ScheduleSink {
   ScheduleSink& second_;
 };
 
+/// How a run takes the term typed (term_in_months), decided before its
+/// report: the heading says it, settle_term then sets term_extra_months for
+/// the payment computation.
+enum class TermForm {
+  kMonths,    ///< more than six months
+  kDays,      ///< at most six months and term_years 0: a loan of first_period_days days
+  kPartYear,  ///< at most six months with term_years not 0 (a part of a year): reported in days
+};
+TermForm term_form(const LoanRecord& loan);
+
+/// The run's step after the heading: a term of at most six months loses its
+/// extra months, and a loan of days takes floor(first_period_days / 30) of
+/// them instead (kDays), which compute_payment figures as a single payment
+/// up to 209 days and as an instalment loan of that many months from 210
+/// days on. Writes term_extra_months, which keeps the value in later runs;
+/// nothing for a term of kMonths.
+void settle_term(LoanRecord& loan);
+
 enum class PaymentPath { kSinglePayment, kLevel, kAddOn };
 
 /// The payment computation: sets term_months, and unless the term is at most

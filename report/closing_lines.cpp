@@ -17,16 +17,12 @@ void empty_lines(ReportChannel& channel, int count) {
 
 // The interest carried into the balance at one change, and the balance after
 // its change month. A year below 10 is shown as a two-digit text.
-void write_rate_change(LoanRecord& loan, ReportChannel& channel, const LoanClosing& closing,
-                       int j) {
+void write_rate_change(ShortYearText& year_text, ReportChannel& channel,
+                       const LoanClosing& closing, int j) {
   const ClosedRateChange change = closing.rate_change(j);
   const bool text_year = change.year < 10;
-  if (text_year) {
-    loan.short_year = change.year;
-    make_short_year_text(loan);
-  }
-  const Item year = text_year ? Item(std::string_view(loan.short_year_text).substr(0, 2))
-                              : Item(change.year);
+  if (text_year) year_text.make(change.year);
+  const Item year = text_year ? Item(year_text.text()) : Item(change.year);
   empty_lines(channel, 2);
 
   write_plain_statement(channel, {"INTEREST ADDED TO BALANCE ", change.month, "/", year, "  = $"},
@@ -59,7 +55,7 @@ void ScheduleTableWriter::loan_closed(const LoanClosing& closing) {
   write_templated_statement(channel_, picture::kLifeTotal, {total_of_payments});
 
   const int change_count = closing.rate_change_count();
-  for (int j = 1; j <= change_count; ++j) write_rate_change(loan_, channel_, closing, j);
+  for (int j = 1; j <= change_count; ++j) write_rate_change(year_text_, channel_, closing, j);
 
   empty_lines(channel_, 2);
 

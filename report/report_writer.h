@@ -9,22 +9,19 @@
 #include "engine/loan_record.h"
 #include "engine/schedule.h"
 #include "report/report_channel.h"
+#include "report/short_year_text.h"
 
 namespace amortize {
 
-/// Sets short_year_text to "00".."09" when short_year is exactly one of the
-/// whole numbers 0..9; any other value (10 and up, negative, a fraction)
-/// leaves the text as it was (empty until first set).
-void make_short_year_text(LoanRecord& loan);
-
-/// The heading block, HeadingSetup first (printer only). A term of at most
-/// six months (term_years * 12 + term_extra_months) is reported in days and
-/// term_extra_months becomes floor(first_period_days / 30). Leaves
-/// first_due_month and first_due_year as they were, except that a
-/// variable-rate loan's month 13 becomes January of the next year; changes
-/// short_year, short_year_text and first_due_year_text. Can raise a printer
-/// fault.
-void write_report_heading(LoanRecord& loan, ReportChannel& channel);
+/// The heading block, HeadingSetup first (printer only), as the run's report
+/// starts, before settle_term and settle_first_due_month: a term of at most
+/// six months (term_form) is reported in days, and a loan of days ends the
+/// block after its first payment line; a variable-rate loan's first payment
+/// in month 13 is shown as January of the next year. Makes the two-digit
+/// year text of a first payment year, and of the years of a January first
+/// payment and of the rate changes, below 10. Can raise a printer fault.
+void write_report_heading(const LoanRecord& loan, ShortYearText& year_text,
+                          ReportChannel& channel);
 
 /// TableSetup (printer only), the three column-heading lines (the third
 /// underlined on the printer), one empty line on `screen` itself and one
@@ -35,18 +32,19 @@ void write_column_headings(ReportChannel& channel, Console& screen);
 /// and after the final row the closing section: the last year total, the
 /// life-of-loan totals, the pair of lines of each rate change and, when the
 /// schedule ran past the term, the extension line. A row of 2000..2009 and a
-/// rate change of a year below 10 set short_year and short_year_text for
-/// their year text. Raises what the channel raises and the errors of the
-/// closing values (LoanClosing), each after the lines before it.
+/// rate change of a year below 10 make their two-digit year text first.
+/// Raises what the channel raises and the errors of the closing values
+/// (LoanClosing), each after the lines before it.
 class ScheduleTableWriter : public ScheduleSink {
  public:
-  ScheduleTableWriter(LoanRecord& loan, ReportChannel& channel) : loan_(loan), channel_(channel) {}
+  ScheduleTableWriter(ShortYearText& year_text, ReportChannel& channel)
+      : year_text_(year_text), channel_(channel) {}
   void detail_row(const ScheduleRow& row) override;
   void year_total(float year, double amount) override;
   void loan_closed(const LoanClosing& closing) override;
 
  private:
-  LoanRecord& loan_;
+  ShortYearText& year_text_;
   ReportChannel& channel_;
 };
 

@@ -52,10 +52,9 @@ void ScheduleTableWriter::detail_row(const ScheduleRow& row) {
   if (year < kYearBase2000) {
     year_value = Item(to_single(year - kYearBase1900));
   } else if (year - kYearBase2000 < 10.0L) {
-    loan_.short_year = to_single(year - kYearBase2000);
-    make_short_year_text(loan_);
+    year_text_.make(to_single(year - kYearBase2000));
     detail = picture::kDetailTextYear;
-    year_value = Item(std::string_view(loan_.short_year_text).substr(0, 2));
+    year_value = Item(year_text_.text());
   } else {
     year_value = Item(to_single(year - kYearBase2000));
   }

@@ -104,6 +104,31 @@ TEST(FullYear, SixtyAndUpAreThe1900s) {
   }
 }
 
+TEST(DueMonth, MonthThirteenIsJanuaryOfTheNextYear) {
+  struct Case {
+    DueMonth due;
+    DueMonth before;
+    DueMonth without_thirteen;
+  };
+  const Case cases[] = {
+      {{1, 95}, {12, 94}, {1, 95}},
+      {{13, 95}, {12, 95}, {1, 96}},
+      {{3, 5}, {2, 5}, {3, 5}},
+      {{1, 0}, {12, -1}, {1, 0}},
+      {{13, 99}, {12, 99}, {1, 100}},
+      {{12, 91}, {11, 91}, {12, 91}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.due.month << " / " << c.due.year);
+    const DueMonth before = month_before(c.due);
+    EXPECT_EQ(before.month, c.before.month);
+    EXPECT_EQ(before.year, c.before.year);
+    const DueMonth january = without_month_thirteen(c.due);
+    EXPECT_EQ(january.month, c.without_thirteen.month);
+    EXPECT_EQ(january.year, c.without_thirteen.year);
+  }
+}
+
 TEST(IsHomeLoan, OnlyTheThreeExactTexts) {
   struct Case {
     const char* loan_type;

@@ -97,7 +97,41 @@ TEST(ComputePayment, SpecifiedPaymentIsKeptAsTyped) {
   EXPECT_EQ(loan.specified_payment, 1234.567);
 }
 
-// A term entered as 0 years 0 months: the heading puts floor(days / 30) in
+struct TermCase {
+  float years;
+  float months;
+  float days;
+  TermForm form;
+  float term_extra_months_after;
+};
+
+TEST(SettleTerm, ATermOfAtMostSixMonthsBecomesItsWholeMonthsOfDays) {
+  const TermCase cases[] = {
+      {4, 0, 30, TermForm::kMonths, 0},
+      {2, 6, 30, TermForm::kMonths, 6},
+      {0, 7, 30, TermForm::kMonths, 7},
+      {0, 0, 90, TermForm::kDays, 3},
+      {0, 6, 45, TermForm::kDays, 1},
+      {0, 1, 29, TermForm::kDays, 0},
+      // Long enough to be figured as an instalment loan of 8 months.
+      {0, 0, 240, TermForm::kDays, 8},
+      // Six months with a quarter of a year in them: the months go, the
+      // years stay.
+      {0.25f, 3, 90, TermForm::kPartYear, 0},
+  };
+  for (const TermCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.years << " years " << c.months << " months "
+                                    << c.days << " days");
+    LoanRecord loan = make_loan({.years = c.years, .months = c.months, .principal = 1000,
+                                 .rate_percent = 12, .first_period_days = c.days});
+    EXPECT_EQ(term_form(loan), c.form);
+    settle_term(loan);
+    EXPECT_EQ(loan.term_extra_months, c.term_extra_months_after);
+    EXPECT_EQ(loan.term_years, c.years);
+  }
+}
+
+// A term entered as 0 years 0 months: settle_term puts floor(days / 30) in
 // term_extra_months before the payment is worked out.
 TEST(ComputePayment, DaysOfAZeroTermDecideBetweenSingleAndInstalment) {
   struct Case {
@@ -117,7 +151,7 @@ TEST(ComputePayment, DaysOfAZeroTermDecideBetweenSingleAndInstalment) {
     SCOPED_TRACE(c.days);
     LoanRecord loan = make_loan({.loan_type = c.loan_type, .principal = 1000, .rate_percent = 12,
                                  .first_period_days = c.days, .first_due_month = 5});
-    loan.term_extra_months = static_cast<float>(static_cast<int>(c.days / 30));
+    settle_term(loan);
     RecordingSink sink;
     EXPECT_EQ(figure_loan(loan, sink), WalkEnd::kCompleted);
     if (c.path == PaymentPath::kSinglePayment) {

@@ -88,6 +88,36 @@ TEST(RateChange, ElevenPercentFromDecemberWithFifteenDaysAtTheOldRate) {
   EXPECT_NEAR(loan.total_interest + loan.year_interest, 60673.775, 1e-8);
 }
 
+TEST(SettleFirstDueMonth, VariableRateMonthThirteenBecomesJanuaryWithItsChangesRefigured) {
+  struct Case {
+    const char* name;
+    float fixed_rate_flag;
+    DueMonth due;
+    DueMonth after;
+    float effective_after;  // of a change typed for June of year 96
+  };
+  const Case cases[] = {
+      {"variable rate, month 13 of year 95", 0, {13, 95}, {1, 96}, 7},
+      {"variable rate, month 13 of year 9 moves into year 10", 0, {13, 9}, {1, 10}, 1039},
+      {"variable rate, January stays", 0, {1, 95}, {1, 95}, 19},
+      {"fixed rate keeps its month 13", 1, {13, 95}, {13, 95}, 19},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoanRecord loan = make_loan({.years = 30, .principal = 100000, .rate_percent = 10,
+                                 .first_due_month = c.due.month, .first_due_year = c.due.year});
+    loan.fixed_rate_flag = c.fixed_rate_flag;
+    loan.rate_change_count = 1;
+    loan.rate_changes.change_month[1] = 6;
+    loan.rate_changes.change_year[1] = 96;
+    loan.rate_changes.effective_month[1] = effective_month(6, 96, c.due.year);
+    settle_first_due_month(loan);
+    EXPECT_EQ(loan.first_due_month, c.after.month);
+    EXPECT_EQ(loan.first_due_year, c.after.year);
+    EXPECT_EQ(loan.rate_changes.effective_month[1], c.effective_after);
+  }
+}
+
 TEST(RateChange, ClosingCallCarriesEachChangesPairAndTheExtension) {
   // The loan above, its change typed as December of year 90.
   LoanRecord loan = variable_loan(kHomeLoan, {{13, 15, 11}});

@@ -32,7 +32,7 @@ class ClosingLinesTest : public ReportOnScreen {
 
   // The closing call as the walk makes it after the final row.
   std::string closing_lines() {
-    ScheduleTableWriter table(loan_, channel_);
+    ScheduleTableWriter table(year_text_, channel_);
     table.loan_closed(LoanClosing(loan_));
     return written();
   }
@@ -40,7 +40,7 @@ class ClosingLinesTest : public ReportOnScreen {
 
 TEST_F(ClosingLinesTest, FixedRateLoanEndingInDecember) {
   // The final row comes from the table; its December has no block of its own.
-  ScheduleTableWriter table(loan_, channel_);
+  ScheduleTableWriter table(year_text_, channel_);
   ScheduleRow final_row;
   final_row.month = 12;
   final_row.year = 2005;

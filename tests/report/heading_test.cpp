@@ -62,7 +62,7 @@ constexpr const char* kAddress =
 class HeadingTest : public ReportOnScreen {
  protected:
   std::vector<std::string> heading_lines() {
-    write_report_heading(loan_, channel_);
+    write_report_heading(loan_, year_text_, channel_);
     return lines_of(written());
   }
 };
@@ -134,7 +134,7 @@ TEST_F(HeadingTest, WorkedExamplesComeOutWhole) {
     SCOPED_TRACE(c.name);
     mark();
     c.make(loan_);
-    write_report_heading(loan_, channel_);
+    write_report_heading(loan_, year_text_, channel_);
     EXPECT_EQ(written(), c.expected);
   }
 }
@@ -178,6 +178,7 @@ struct LineCase {
   std::function<void(LoanRecord&)> change;
   const char* prefix;
   const char* expected;  ///< "(none)" when no line begins with the prefix
+  float year_made_before = -1;  ///< the year text held from before; -1: none
 };
 
 TEST_F(HeadingTest, SingleLinesOfTheHeading) {
@@ -202,11 +203,8 @@ TEST_F(HeadingTest, SingleLinesOfTheHeading) {
       {"first payment in year 10 as a number", [](LoanRecord& l) { l.first_due_year = 10; },
        "FIRST PAYMENT", "FIRST PAYMENT DUE 3 / 10 "},
       {"year 5.5 keeps the text held before",
-       [](LoanRecord& l) {
-         l.first_due_year = 5.5f;
-         l.short_year_text = "07";
-       },
-       "FIRST PAYMENT", "FIRST PAYMENT DUE 3 /07"},
+       [](LoanRecord& l) { l.first_due_year = 5.5f; }, "FIRST PAYMENT",
+       "FIRST PAYMENT DUE 3 /07", 7},
       {"year 5.5 at the first use shows no year",
        [](LoanRecord& l) { l.first_due_year = 5.5f; }, "FIRST PAYMENT",
        "FIRST PAYMENT DUE 3 /"},
@@ -219,7 +217,8 @@ TEST_F(HeadingTest, SingleLinesOfTheHeading) {
     SCOPED_TRACE(c.name);
     mark();
     auto_loan(loan_);
-    loan_.short_year_text.clear();
+    year_text_ = ShortYearText{};
+    year_text_.make(c.year_made_before);
     c.change(loan_);
     EXPECT_EQ(line_starting(heading_lines(), c.prefix), c.expected);
   }
@@ -230,20 +229,21 @@ struct TermCase {
   float months;
   float days;
   const char* term_line;
-  float term_extra_months_after;
-  const char* days_line;  ///< "(none)" for a loan figured as a single payment
+  const char* days_line;  ///< "(none)" for a loan of days
 };
 
-TEST_F(HeadingTest, TermLineAndTheShortTermReplacement) {
+TEST_F(HeadingTest, TermLineOfAShortTermGivesItsDays) {
   const std::vector<TermCase> cases = {
-      {4, 0, 30, "TERM OF LOAN IS 4 YEARS", 0, "DAYS TO 1ST PAYMENT ARE 30 "},
-      {2, 6, 30, "TERM OF LOAN IS 2 YEARS, 6 MONTHS", 6, "DAYS TO 1ST PAYMENT ARE 30 "},
-      {0, 7, 30, "TERM OF LOAN IS 0 YEARS, 7 MONTHS", 7, "DAYS TO 1ST PAYMENT ARE 30 "},
-      {0, 0, 90, "TERM OF LOAN IS 90 DAYS", 3, "(none)"},
-      {0, 6, 45, "TERM OF LOAN IS 45 DAYS", 1, "(none)"},
-      {0, 1, 29, "TERM OF LOAN IS 29 DAYS", 0, "(none)"},
-      // Long enough that a later run figures it as an instalment loan.
-      {0, 0, 240, "TERM OF LOAN IS 240 DAYS", 8, "(none)"},
+      {4, 0, 30, "TERM OF LOAN IS 4 YEARS", "DAYS TO 1ST PAYMENT ARE 30 "},
+      {2, 6, 30, "TERM OF LOAN IS 2 YEARS, 6 MONTHS", "DAYS TO 1ST PAYMENT ARE 30 "},
+      {0, 7, 30, "TERM OF LOAN IS 0 YEARS, 7 MONTHS", "DAYS TO 1ST PAYMENT ARE 30 "},
+      {0, 0, 90, "TERM OF LOAN IS 90 DAYS", "(none)"},
+      {0, 6, 45, "TERM OF LOAN IS 45 DAYS", "(none)"},
+      {0, 1, 29, "TERM OF LOAN IS 29 DAYS", "(none)"},
+      {0, 0, 240, "TERM OF LOAN IS 240 DAYS", "(none)"},
+      // A quarter of a year and three months is six months, in days, but
+      // its years are not 0: not a loan of days, so the days line follows.
+      {0.25f, 3, 30, "TERM OF LOAN IS 30 DAYS", "DAYS TO 1ST PAYMENT ARE 30 "},
   };
   for (const TermCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.years << " years " << c.months << " months "
@@ -256,7 +256,6 @@ TEST_F(HeadingTest, TermLineAndTheShortTermReplacement) {
     const std::vector<std::string> lines = heading_lines();
     EXPECT_EQ(line_starting(lines, "TERM OF LOAN"), c.term_line);
     EXPECT_EQ(line_starting(lines, "DAYS TO"), c.days_line);
-    EXPECT_EQ(loan_.term_extra_months, c.term_extra_months_after);
   }
 }
 
@@ -286,30 +285,26 @@ TEST_F(HeadingTest, InitialRateIsEffectiveTheMonthBefore) {
     const std::vector<std::string> lines = heading_lines();
     EXPECT_EQ(line_starting(lines, "INITIAL"), c.initial_line);
     EXPECT_EQ(line_starting(lines, "FIRST PAYMENT"), c.first_payment_line);
-    // The shift to the month before lasts for the one line only.
-    EXPECT_EQ(loan_.first_due_year, c.year);
-    EXPECT_EQ(loan_.first_due_month, c.month);
   }
 }
 
 // A month 13 (the change menu takes it) is January of the next year: the
-// heading shows the initial rate from December and leaves the first payment
-// as January of the next year, the year raised with it whether it is written
-// as a number or as a two-digit text.
+// heading shows the initial rate from December and the first payment as
+// January of the next year, the year raised with it whether it is written as
+// a number or as a two-digit text.
 struct MonthThirteenCase {
   float year;
   const char* initial_line;
   const char* first_payment_line;
-  float year_after;
 };
 
 TEST_F(HeadingTest, MonthThirteenOfAVariableRateLoanBecomesJanuaryOfTheNextYear) {
   const std::vector<MonthThirteenCase> cases = {
-      {95, "INITIAL INTEREST IS  8.25 % EFFECTIVE 12 / 95", "FIRST PAYMENT DUE 1 / 96 ", 96},
-      {5, "INITIAL INTEREST IS  8.25 % EFFECTIVE 12 / 05", "FIRST PAYMENT DUE 1 /06", 6},
-      {0, "INITIAL INTEREST IS  8.25 % EFFECTIVE 12 / 00", "FIRST PAYMENT DUE 1 /01", 1},
+      {95, "INITIAL INTEREST IS  8.25 % EFFECTIVE 12 / 95", "FIRST PAYMENT DUE 1 / 96 "},
+      {5, "INITIAL INTEREST IS  8.25 % EFFECTIVE 12 / 05", "FIRST PAYMENT DUE 1 /06"},
+      {0, "INITIAL INTEREST IS  8.25 % EFFECTIVE 12 / 00", "FIRST PAYMENT DUE 1 /01"},
       // Year 9 moves into year 10, which is written as a number.
-      {9, "INITIAL INTEREST IS  8.25 % EFFECTIVE 12 / 09", "FIRST PAYMENT DUE 1 / 10 ", 10},
+      {9, "INITIAL INTEREST IS  8.25 % EFFECTIVE 12 / 09", "FIRST PAYMENT DUE 1 / 10 "},
   };
   for (const MonthThirteenCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "month 13 of year " << c.year);
@@ -321,8 +316,6 @@ TEST_F(HeadingTest, MonthThirteenOfAVariableRateLoanBecomesJanuaryOfTheNextYear)
     const std::vector<std::string> lines = heading_lines();
     EXPECT_EQ(line_starting(lines, "INITIAL"), c.initial_line);
     EXPECT_EQ(line_starting(lines, "FIRST PAYMENT"), c.first_payment_line);
-    EXPECT_EQ(loan_.first_due_month, 1.0f);
-    EXPECT_EQ(loan_.first_due_year, c.year_after);
   }
 }
 
@@ -410,7 +403,8 @@ TEST(HeadingOnPrinter, SetupBytesThenTheLinesAndAFullLineGivesAnEmptyOne) {
     auto_loan(rig.loan);
     rig.loan.borrower_name = name_of_80;
     rig.open_on_printer(c.printer_kind);
-    write_report_heading(rig.loan, rig.channel);
+    ShortYearText year_text;
+    write_report_heading(rig.loan, year_text, rig.channel);
     rig.channel.flush();
     const std::string expected_start = c.setup_bytes + name_of_80 + "\r\n\r\n" +
                                        "12 ELM STREET\r\n"
@@ -423,25 +417,23 @@ TEST(HeadingOnPrinter, SetupBytesThenTheLinesAndAFullLineGivesAnEmptyOne) {
 }
 
 struct ShortYearCase {
-  float short_year;
-  const char* before;
+  float year;
+  float made_before;  ///< -1: nothing made before
   const char* after;
 };
 
-TEST(MakeShortYearText, OnlyWholeYearsZeroToNineChangeTheText) {
+TEST(ShortYearText, OnlyWholeYearsZeroToNineChangeTheText) {
   const std::vector<ShortYearCase> cases = {
-      {0, "", "00"},   {5, "", "05"},   {9, "07", "09"},
-      {10, "07", "07"}, {-1, "07", "07"}, {5.5f, "07", "07"},
-      {9.5f, "", ""},   {99, "", ""},
+      {0, -1, "00"},  {5, -1, "05"},  {9, 7, "09"},
+      {10, 7, "07"},  {-1, 7, "07"},  {5.5f, 7, "07"},
+      {9.5f, -1, ""}, {99, -1, ""},
   };
   for (const ShortYearCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "short_year " << c.short_year << " over \"" << c.before
-                                    << "\"");
-    LoanRecord loan;
-    loan.short_year = c.short_year;
-    loan.short_year_text = c.before;
-    make_short_year_text(loan);
-    EXPECT_EQ(loan.short_year_text, c.after);
+    SCOPED_TRACE(testing::Message() << "year " << c.year << " after " << c.made_before);
+    ShortYearText year_text;
+    year_text.make(c.made_before);
+    year_text.make(c.year);
+    EXPECT_EQ(year_text.text(), c.after);
   }
 }
 

@@ -81,7 +81,7 @@ TEST(ColumnHeadingsOnPrinter, SetupUnderlineAndTheScreensOwnEmptyLine) {
 
 class ScheduleTableTest : public ReportOnScreen {
  protected:
-  ScheduleTableTest() : table_(loan_, channel_) {
+  ScheduleTableTest() : table_(year_text_, channel_) {
     write_column_headings(channel_, console_);
     mark();
   }

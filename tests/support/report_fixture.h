@@ -13,6 +13,7 @@
 #include "tests/support/test_console.h"
 #include "engine/loan_record.h"
 #include "report/report_channel.h"
+#include "report/short_year_text.h"
 #include "tests/support/memory_printer.h"
 
 namespace amortize {
@@ -62,6 +63,8 @@ class ReportOnScreen : public ::testing::Test {
   std::string written() const { return console_.transcript().substr(mark_); }
 
   ReportRig rig_;
+  /// The two-digit year text the run cycle would hold beside the loan.
+  ShortYearText year_text_;
   LoanRecord& loan_ = rig_.loan;
   TestConsole& console_ = rig_.screen;
   ReportChannel& channel_ = rig_.channel;
