@@ -64,18 +64,18 @@ void write_term_cell(OutputStream& out, const LoanRecord& loan) {
   }
 }
 
-// A payment of 1 or less other than 0 stands for computed_payment: drawing
-// the cell stores it.
-void write_payment_cell(OutputStream& out, LoanRecord& loan) {
+// No payment is the whole number 0; a payment of 1 or less other than 0 is
+// computed_payment by now (settle_menu_answers), and a computed_payment of 0
+// shows the same " 0 " as the whole number.
+void write_payment_cell(OutputStream& out, const LoanRecord& loan) {
   if (loan.specified_payment == 0) {
     write_plain_item(out, Item::integer(0));
     return;
   }
-  if (!(loan.specified_payment > 1)) loan.specified_payment = loan.computed_payment;
   write_plain_item(out, loan.specified_payment);
 }
 
-void write_value(OutputStream& out, const Question& q, LoanRecord& loan) {
+void write_value(OutputStream& out, const Question& q, const LoanRecord& loan) {
   switch (q.form) {
     case ValueForm::kTerm: write_term_cell(out, loan); return;
     case ValueForm::kPayment: write_payment_cell(out, loan); return;
@@ -120,9 +120,14 @@ int menu_item(float choice) {
   return static_cast<int>(n);
 }
 
-void draw_change_menu(LoanRecord& loan, Console& console) {
-  console.clear_screen();
+void settle_menu_answers(LoanRecord& loan) {
   loan.interest_method = "S";
+  if (loan.specified_payment != 0 && !(loan.specified_payment > 1))
+    loan.specified_payment = loan.computed_payment;
+}
+
+void draw_change_menu(const LoanRecord& loan, Console& console) {
+  console.clear_screen();
   OutputStream& out = console.stream();
   for (const MenuCell& cell : menu_cells()) {
     console.move_cursor(cell.at.row, cell.at.column);
@@ -137,6 +142,7 @@ void draw_change_menu(LoanRecord& loan, Console& console) {
 
 MenuEnd run_change_menu(LoanRecord& loan, Console& console, ReportChannel& channel) {
   for (;;) {
+    settle_menu_answers(loan);
     draw_change_menu(loan, console);
     loan.menu_choice = ask_single(console);
     if (loan.menu_choice == 0) return MenuEnd::kRunAgain;

@@ -29,20 +29,26 @@ inline constexpr int kQuitItem = kLastQuestionItem + 1;
 /// is below 0 or above 255.
 int menu_item(float choice);
 
-/// Draws the menu: the screen cleared, interest_method set to "S", every
-/// label and value at its cell (values as items of an output statement, so
-/// one too long for the rest of its row starts on the next), the prompt line
-/// at row 22; the cursor is then at row 23, column 1. The payment cell sets
-/// specified_payment to computed_payment when it holds 1 or less, other
-/// than 0.
-void draw_change_menu(LoanRecord& loan, Console& console);
+/// What every drawing of the menu does to the loan, right before it:
+/// interest_method becomes "S" (a loan changed through the menu is figured by
+/// simple interest, also when choice 0 follows at once), and a
+/// specified_payment of 1 or less other than 0 becomes computed_payment (the
+/// operator's way of fixing the payment at the one last figured). Writes
+/// those two fields only.
+void settle_menu_answers(LoanRecord& loan);
 
-/// The menu until choice 0 or 14: draws it, reads menu_choice at row 23 and
-/// types the chosen item again at its cell (refused values repeat the item
-/// silently), then draws it again. Item 2 closes the report channel before
-/// asking and opens it on the new device after, sending the printer's
-/// ReopenReset at once. Raises the choice's errors (menu_item), printer
-/// faults of the channel and what the console raises.
+/// Draws the menu as settle_menu_answers leaves the loan: the screen
+/// cleared, every label and value at its cell (values as items of an output
+/// statement, so one too long for the rest of its row starts on the next),
+/// the prompt line at row 22; the cursor is then at row 23, column 1.
+void draw_change_menu(const LoanRecord& loan, Console& console);
+
+/// The menu until choice 0 or 14: settles and draws it, reads menu_choice at
+/// row 23 and types the chosen item again at its cell (refused values repeat
+/// the item silently), then settles and draws it again. Item 2 closes the
+/// report channel before asking and opens it on the new device after, sending
+/// the printer's ReopenReset at once. Raises the choice's errors (menu_item),
+/// printer faults of the channel and what the console raises.
 MenuEnd run_change_menu(LoanRecord& loan, Console& console, ReportChannel& channel);
 
 }  // namespace amortize

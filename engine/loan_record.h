@@ -79,8 +79,8 @@ struct RateChangeTable {
 /// The rate_percent that marks a variable-rate loan at the start of a run.
 inline constexpr float kVariableRateMark = 100.0f;
 
-/// The loan flows one way: the report reads it through const references, and
-/// every change to it is one of these named
+/// The loan flows one way: the report and the drawing of the change menu read
+/// it through const references, and every change to it is one of these named
 /// steps, called at its moment of the run (run_cycle.h):
 ///  - run_entry_dialog: the answers, printer_kind to rate_percent;
 ///  - begin_run: term_months, start_term_years, rate_change_count,
@@ -97,9 +97,10 @@ inline constexpr float kVariableRateMark = 100.0f;
 ///    interest_adjustment, and term_years when a rate change extends the
 ///    loan;
 ///  - finish_run: payment_choice;
-///  - run_change_menu: interest_method and specified_payment as it is drawn,
-///    the answer typed again (the term into start_term_years, term_years and
-///    term_extra_months), menu_choice.
+///  - before each drawing of the change menu, settle_menu_answers:
+///    interest_method, and specified_payment of 1 or less;
+///  - run_change_menu's items: the answer typed again (the term into
+///    start_term_years, term_years and term_extra_months), menu_choice.
 /// The report keeps its own lasting state, the two-digit year text, apart
 /// from the record.
 struct LoanRecord {

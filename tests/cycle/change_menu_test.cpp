@@ -283,6 +283,9 @@ TEST(ChangeMenuTest, EveryItemIsTypedAgainAtItsCell) {
        [](const LoanRecord& l) { return l.rate_percent == 7.25f; }},
       {12, "750", retyped(44, 9, "750"), 16, row_of({{4, " 3 "}, {44, " 750 "}}),
        [](const LoanRecord& l) { return l.specified_payment == 750; }},
+      // 1 fixes the payment at computed_payment as the menu is drawn again.
+      {12, "1", retyped(44, 9, "1"), 16, row_of({{4, " 3 "}, {44, " 250.5 "}}),
+       [](const LoanRecord& l) { return l.specified_payment == 250.5; }},
       {13, "N", retyped(45, 5, "N"), 18, row_of({{4, " 30 "}, {45, "N"}}),
        [](const LoanRecord& l) { return l.full_schedule == "N"; }},
   };
