@@ -83,6 +83,7 @@ class DescriptorPort : public PrinterPort {
   }
 
   void write(std::string_view bytes) override {
+    refuse_after_timeout();
     if (fd_ < 0) raise_run_time_error(error_text::kDeviceFault);
     WaitForPrinter waiting(*this);
     std::size_t written = 0;
@@ -91,7 +92,7 @@ class DescriptorPort : public PrinterPort {
 
   void offer(std::string_view bytes) override {
     // The descriptor is non-blocking: a stalled target takes nothing, at once.
-    if (fd_ >= 0) {
+    if (fd_ >= 0 && !timed_out_) {
       TakenAtOnce at_once;
       std::size_t written = 0;
       write_to_descriptor(fd_, bytes, written, at_once);
@@ -101,6 +102,12 @@ class DescriptorPort : public PrinterPort {
 
   void close() override {
     if (fd_ < 0 && child_ <= 0) return;
+    if (timed_out_) {
+      // Nothing more is waited for: a spooler is left to finish on its own.
+      close_quietly(fd_);
+      if (child_ > 0) left_child_ = std::exchange(child_, -1);
+      refuse_after_timeout();
+    }
     int close_error = 0;
     // A second read end of the pipe, opened before the program's write end
     // is closed: through it the bytes the spooler left unread can still be
@@ -134,6 +141,18 @@ class DescriptorPort : public PrinterPort {
   }
 
  private:
+  // A target that has once taken nothing for the whole deadline is not
+  // waited for again on this opening: the reset of the error path that
+  // follows is refused at once with the same "Device timeout" instead of
+  // costing another deadline.
+  void refuse_after_timeout() const {
+    if (timed_out_) raise_run_time_error(error_text::kDeviceTimeout);
+  }
+  [[noreturn]] void raise_timeout() {
+    timed_out_ = true;
+    raise_run_time_error(error_text::kDeviceTimeout);
+  }
+
   // A write: a target that takes nothing is waited for up to the stall
   // deadline, which every byte taken starts again; a signal runs the
   // request check.
@@ -182,7 +201,7 @@ class DescriptorPort : public PrinterPort {
   // ready.
   bool wait_for_room(Clock::time_point deadline, bool reported_ready) {
     const int left = milliseconds_until(deadline);
-    if (left == 0) raise_run_time_error(error_text::kDeviceTimeout);
+    if (left == 0) raise_timeout();
     if (reported_ready) {
       // The previous poll said ready and the write still took nothing.
       wait_once(nullptr, std::min(left, kBusyRetryMilliseconds));
@@ -207,7 +226,7 @@ class DescriptorPort : public PrinterPort {
       if (reaped == child) return status;
       if (reaped < 0 && errno != EINTR) raise_run_time_error(error_text::kDeviceFault);
       const int left = milliseconds_until(deadline);
-      if (left == 0) raise_run_time_error(error_text::kDeviceTimeout);
+      if (left == 0) raise_timeout();
       if (process >= 0) {
         pollfd ended{process, POLLIN, 0};
         wait_once(&ended, left);
@@ -239,6 +258,7 @@ class DescriptorPort : public PrinterPort {
   pid_t child_;          // the spooler command, or -1
   pid_t left_child_ = -1;  // a spooler given up on by a close that did not finish
   int messages_;         // the read end of the spooler's standard error, or -1
+  bool timed_out_ = false;  // a wait on this opening ran out its deadline
   PrinterPortOptions options_;
 };
 

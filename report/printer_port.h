@@ -21,7 +21,10 @@ class PrinterPort {
   virtual ~PrinterPort();
   /// Hands the bytes to the target; on a fault every byte before the failing
   /// one has been handed over, then the fault is raised (printer error texts
-  /// as printer_error_text gives them, "Device timeout" after a stall).
+  /// as printer_error_text gives them, "Device timeout" after a stall). A
+  /// target that has timed out once on this opening is not waited for again:
+  /// write and close raise "Device timeout" at once, offer hands over
+  /// nothing.
   /// While it waits for the target, whatever the port's request check
   /// throws (a stop or terminate request) ends the write there.
   virtual void write(std::string_view bytes) = 0;

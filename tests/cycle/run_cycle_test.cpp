@@ -2,9 +2,14 @@
 // closing question, the end path, the error trap and the stop request.
 #include "cycle/run_cycle.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <functional>
 #include <utility>
 #include <initializer_list>
@@ -487,6 +492,51 @@ TEST(RunCycleTest, AnyOtherExceptionEndsTheRunWithTheHeldBytesPrintedAndItsText)
     EXPECT_EQ(c.printer.offers(), 0);
     EXPECT_TRUE(ends_with(c.console.transcript(), "? 12\n")) << c.console.transcript();
   }
+}
+
+// A printer that has stalled: a full pipe whose reader (the test) reads
+// nothing. The report's first write times out;
+// the reset of the error path goes to the same stalled printer and is
+// refused at once, so the program ends one deadline after the stall, not
+// two, with the screen as it always was: the fault's text on a row of its
+// own, no "PROGRAM ENDED".
+TEST(RunCycleTest, APrinterThatTimedOutCostsOneDeadline) {
+  char folder[] = "/tmp/run-cycle-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string fifo = std::string(folder) + "/printer";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ASSERT_GT(fcntl(reader, F_SETPIPE_SZ, 4096), 0);
+  {
+    // Filled to the brim first: not even the few bytes of a reset fit.
+    const int filler = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(filler, 0);
+    const std::string page(4096, 'x');
+    while (write(filler, page.data(), page.size()) > 0) {
+    }
+    close(filler);
+  }
+  const auto deadline = std::chrono::milliseconds(500);
+  PrinterPortOptions options;
+  options.stall_deadline = deadline;
+
+  TestConsole console;
+  RunCycle cycle(console, [&] { return open_printer_port(fifo, options); });
+  console.type_lines({"E", "P", "HOME", "JANE DOE", "1 OAK ST", "SALEM, OR", "35,0", "", "Y", "99",
+                      "1", "30", "250000", "7.75", "N"});
+  const auto start = std::chrono::steady_clock::now();
+  const ProgramEnd end = cycle.run();
+  const auto took = std::chrono::steady_clock::now() - start;
+  close(reader);
+  unlink(fifo.c_str());
+  rmdir(folder);
+
+  EXPECT_EQ(end.exit_status, 1);
+  EXPECT_EQ(end.reason, "Device timeout");
+  EXPECT_TRUE(ends_with(console.transcript(), "? 7.75\nDevice timeout\n")) << console.transcript();
+  EXPECT_GE(took, deadline);
+  EXPECT_LT(took, deadline * 3 / 2);
 }
 
 }  // namespace

@@ -393,6 +393,25 @@ TEST_F(PrinterPortTest, StalledCommandTimesOutAfterTheDeadline) {
   EXPECT_LT(waited, milliseconds(1500));
 }
 
+// The reset of the error path after a time-out goes to the same stalled
+// target: it is refused at once, not after a second deadline; so is the
+// close, and an offer does not wait either.
+TEST_F(PrinterPortTest, ATargetThatTimedOutIsNotWaitedForAgain) {
+  auto port = open_printer_port("|exec sleep 5 2>/dev/null", with_deadline(milliseconds(300)));
+  EXPECT_RUN_TIME_ERROR(port->write(patterned_bytes(1 << 20)), "Device timeout");
+  const auto start = steady_clock::now();
+  EXPECT_RUN_TIME_ERROR(port->write("\x1bl\x00\x1bP\r\n"), "Device timeout");
+  port->offer("X");
+  EXPECT_RUN_TIME_ERROR(port->close(), "Device timeout");
+  EXPECT_LT(steady_clock::now() - start, milliseconds(100));
+  port->close();  // closed: nothing more
+  // A new opening waits afresh.
+  auto again = open_printer_port("|exec sleep 5 2>/dev/null", with_deadline(milliseconds(300)));
+  const auto reopened = steady_clock::now();
+  EXPECT_RUN_TIME_ERROR(again->write(patterned_bytes(1 << 20)), "Device timeout");
+  EXPECT_GE(steady_clock::now() - reopened, milliseconds(300));
+}
+
 TEST_F(PrinterPortTest, DeadlineCountsFromTheLastByteTakenNotFromTheStartOfTheWrite) {
   const std::string file = path("slow.out");
   // Reads 64 KiB at a time with a pause of 0.1 s between: longer than the
