@@ -21,7 +21,7 @@ BUILD_DEPS = g++:g++ cmake:cmake ninja-build:ninja python3:python3 tmux:tmux gro
   libbenchmark-dev:/usr/include/benchmark/benchmark.h libncurses-dev:/usr/include/curses.h \
   pkg-config:pkg-config libcairo2-dev:/usr/include/cairo/cairo.h \
   fonts-dejavu-core:/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf poppler-utils:pdftotext \
-  dpkg-dev:dpkg-shlibdeps lintian:lintian
+  dpkg-dev:dpkg-shlibdeps lintian:lintian time:/usr/bin/time
 FUZZ_DEPS = cmake:cmake ninja-build:ninja clang:clang++ libncurses-dev:/usr/include/curses.h \
   libclang-rt-14-dev:/usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a
 # GNU time gives make bench the peak resident memory of the whole program.

@@ -1,29 +1,38 @@
 // amortize-print: the pages a printer byte stream describes, as a PDF.
 //
-// Reads the whole stream from standard input, lays it out, draws it, and only
-// then writes the PDF, to standard output or to the file of -o. A file is
-// written beside its place and renamed into it, so it is never left half
-// written.
+// Reads the stream from standard input a block at a time and hands each
+// sheet, once the paper has left it, to the PDF, which draws it and writes
+// it out at once: the memory is that of one page however long the stream.
+// The PDF is built in a temporary file and goes to its place only when it
+// is whole: renamed into the file of -o, or copied to standard output or to
+// a device. A failure leaves no output and says why on standard error.
 #include <fcntl.h>
 #include <getopt.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cinttypes>
+#include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <string>
 #include <string_view>
 
+#include "print/output_file.h"
 #include "print/page_layout.h"
 #include "print/pdf_pages.h"
 
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: amortize-print [-o FILE] [--help | --version]\n"
+std::string usage() {
+  return std::string(
+    "Usage: amortize-print [-o FILE] [--max-pages N] [--font-dir DIR] [--help | --version]\n"
     "\n"
     "Reads the bytes of an Epson or IBM Proprinter compatible printer from\n"
     "standard input, such as the printed report of amortize, and writes the\n"
@@ -31,9 +40,12 @@ constexpr const char* kUsage =
     "lines, 10 or 12 characters per inch, emphasized and underlined print,\n"
     "margins, perforation skip and form feeds as the printer would print them.\n"
     "\n"
-    "  -o FILE    write the PDF to FILE (default: standard output)\n"
-    "  --help     print this text and exit\n"
-    "  --version  print the version and exit\n"
+    "  -o FILE          write the PDF to FILE (default: standard output)\n"
+    "  --max-pages N    fail on a stream of more than N pages (default 10000)\n"
+    "  --font-dir DIR   read the DejaVu Sans Mono font files from DIR\n"
+    "                   (default ") + amortize::kFontFolder + ")\n" +
+    "  --help           print this text and exit\n"
+    "  --version        print the version and exit\n"
     "\n"
     "For example:\n"
     "  AMORTIZE_PRINTER='|amortize-print -o schedule.pdf' amortize\n"
@@ -41,8 +53,10 @@ constexpr const char* kUsage =
     "\n"
     "Exit status: 0 when the PDF was written, 1 when the input cannot be read\n"
     "or the PDF cannot be made or written, 2 for a usage error.\n";
+}
 
 constexpr const char* kProgram = "amortize-print";
+constexpr std::uint64_t kDefaultMaxPages = 10000;
 
 int usage_error(const std::string& message) {
   std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", kProgram, message.c_str(), kProgram);
@@ -54,80 +68,74 @@ int failure(const std::string& message) {
   return 1;
 }
 
-bool read_all(int fd, std::string& out) {
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n > 0) {
-      out.append(buffer, static_cast<std::size_t>(n));
-    } else if (n == 0) {
-      return true;
-    } else if (errno != EINTR) {
-      return false;
-    }
-  }
+// --help and --version: the text on standard output, or the reason it could
+// not be written.
+int print_text(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    return failure(std::string("cannot write standard output: ") + std::strerror(errno));
+  return 0;
 }
 
-bool write_all(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t n = write(fd, data.data(), data.size());
-    if (n >= 0) {
-      data.remove_prefix(static_cast<std::size_t>(n));
-    } else if (errno != EINTR) {
-      return false;
-    }
-  }
+bool parse_page_count(const char* text, std::uint64_t& count) {
+  if (*text < '0' || *text > '9') return false;
+  errno = 0;
+  char* end = nullptr;
+  unsigned long long value = std::strtoull(text, &end, 10);
+  if (errno != 0 || *end != '\0' || value == 0) return false;
+  count = value;
   return true;
 }
 
-// Writes `pdf` over whatever `path` is (a device, a pipe, a file), truncating
-// a file first. Returns "" or the reason it failed.
-std::string write_in_place(const std::string& path, std::string_view pdf) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0) return std::strerror(errno);
-  bool written = write_all(fd, pdf);
-  int saved = errno;
-  if (close(fd) != 0 && written) return std::strerror(errno);
-  return written ? "" : std::strerror(saved);
-}
+const char* plural(std::uint64_t count) { return count == 1 ? "" : "s"; }
 
-// Writes `pdf` to `path`. A regular file, or a new one, is written to a
-// temporary file in the same folder (the folder of the file a symbolic link
-// names) and renamed into place, keeping the mode of the file it replaces;
-// anything else (a device, a pipe), and a file whose folder takes no new
-// file, is written in place. Returns "" or the reason it failed.
-std::string write_file(const std::string& path, std::string_view pdf) {
-  struct stat st;
-  bool exists = stat(path.c_str(), &st) == 0;
-  if (exists && !S_ISREG(st.st_mode)) return write_in_place(path, pdf);
-  std::string target = path;
-  if (exists) {
-    if (char* real = realpath(path.c_str(), nullptr)) {
-      target = real;
-      std::free(real);
+struct Options {
+  std::string output;  // empty: standard output
+  std::uint64_t max_pages = kDefaultMaxPages;
+  std::string font_folder = amortize::kFontFolder;
+};
+
+// The stream through the layout into the PDF. Returns the exit status.
+int render(const Options& options) {
+  amortize::PrintFonts fonts(options.font_folder);
+  if (!fonts.loaded()) return failure(fonts.error());
+
+  amortize::OutputFile output;
+  std::string reason = output.open(options.output);
+  if (!reason.empty()) return failure(reason);
+
+  amortize::PdfPages pdf(output.fd(), fonts);
+  amortize::PageLayout layout(pdf, options.max_pages);
+  char block[65536];
+  bool going = true;
+  while (going) {
+    ssize_t n = read(STDIN_FILENO, block, sizeof block);
+    if (n > 0) {
+      going = layout.feed(std::string_view(block, static_cast<std::size_t>(n)));
+    } else if (n == 0) {
+      going = layout.finish() && pdf.finish();
+      break;
+    } else if (errno != EINTR) {
+      return failure(std::string("cannot read standard input: ") + std::strerror(errno));
     }
   }
-  std::string temporary = target + ".XXXXXX";
-  int fd = mkstemp(temporary.data());
-  if (fd < 0) return exists ? write_in_place(path, pdf) : std::strerror(errno);
-  mode_t mask = umask(0);
-  umask(mask);
-  bool ok = fchmod(fd, exists ? (st.st_mode & 07777) : (0666 & ~mask)) == 0 &&
-            write_all(fd, pdf) && fsync(fd) == 0;
-  int saved = errno;
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    saved = errno;
-  }
-  if (ok && rename(temporary.c_str(), target.c_str()) != 0) {
-    ok = false;
-    saved = errno;
-  }
-  if (!ok) {
-    unlink(temporary.c_str());
-    return std::strerror(saved);
-  }
-  return "";
+  if (layout.too_many_pages())
+    return failure("the stream has more than " + std::to_string(options.max_pages) + " page" +
+                   plural(options.max_pages) + " (--max-pages)");
+  if (pdf.failure() == amortize::PdfPages::Failure::kWrite)
+    return failure(output.write_failure(pdf.reason()));
+  if (!going) return failure("cannot make the PDF: " + pdf.reason());
+
+  reason = output.commit();
+  if (!reason.empty()) return failure(reason);
+  if (layout.skipped_commands() > 0)
+    std::fprintf(stderr, "%s: skipped %" PRIu64 " unknown printer command%s\n", kProgram,
+                 layout.skipped_commands(), plural(layout.skipped_commands()));
+  if (layout.dropped_strikes() > 0)
+    std::fprintf(stderr, "%s: dropped %" PRIu64 " character%s struck over %d others on one place\n",
+                 kProgram, layout.dropped_strikes(), plural(layout.dropped_strikes()),
+                 amortize::kStrikesPerPlace);
+  return 0;
 }
 
 }  // namespace
@@ -136,9 +144,11 @@ int main(int argc, char** argv) {
   static const option kOptions[] = {
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'v'},
+      {"max-pages", required_argument, nullptr, 'm'},
+      {"font-dir", required_argument, nullptr, 'f'},
       {nullptr, 0, nullptr, 0},
   };
-  std::string output;
+  Options options;
   bool to_file = false;
   opterr = 0;
   for (;;) {
@@ -147,16 +157,24 @@ int main(int argc, char** argv) {
     if (c == -1) break;
     switch (c) {
       case 'o':
-        output = optarg;
+        options.output = optarg;
         to_file = true;
         break;
+      case 'm':
+        if (!parse_page_count(optarg, options.max_pages))
+          return usage_error(std::string("option --max-pages needs a whole number of pages from 1 up, not '") +
+                             optarg + "'");
+        break;
+      case 'f':
+        options.font_folder = optarg;
+        break;
       case 'h':
-        std::fputs(kUsage, stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        return print_text(usage());
       case 'v':
-        std::printf("%s %s\n", kProgram, AMORTIZE_VERSION);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        return print_text(std::string(kProgram) + " " + AMORTIZE_VERSION + "\n");
       case ':':
+        if (optopt == 'm') return usage_error("option --max-pages needs a number of pages");
+        if (optopt == 'f') return usage_error("option --font-dir needs a folder");
         return usage_error("option -o needs a file name");
       default:
         return usage_error(optopt != 0 ? std::string("unknown option '-") + static_cast<char>(optopt) + "'"
@@ -164,28 +182,19 @@ int main(int argc, char** argv) {
     }
   }
   if (optind < argc) return usage_error(std::string("unexpected argument '") + argv[optind] + "'");
-  if (to_file && output.empty()) return usage_error("option -o needs a file name");
+  if (to_file && options.output.empty()) return usage_error("option -o needs a file name");
 
   // A reader of standard output that goes away is a write error, not a kill.
   std::signal(SIGPIPE, SIG_IGN);
 
-  std::string stream;
-  if (!read_all(STDIN_FILENO, stream))
-    return failure(std::string("cannot read standard input: ") + std::strerror(errno));
-
-  amortize::PrintedDocument document = amortize::lay_out_pages(stream);
-  std::string pdf;
-  std::string error;
-  if (!amortize::render_pdf(document, pdf, error)) return failure("cannot make the PDF: " + error);
-
-  if (to_file) {
-    std::string reason = write_file(output, pdf);
-    if (!reason.empty()) return failure("cannot write " + output + ": " + reason);
-  } else if (!write_all(STDOUT_FILENO, pdf)) {
-    return failure(std::string("cannot write standard output: ") + std::strerror(errno));
+  // Out of memory anywhere in the program's own code is a failure like any
+  // other; the drawing library reports its own as a status.
+  try {
+    return render(options);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "%s: out of memory\n", kProgram);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, error.what());
   }
-  if (document.skipped_commands > 0)
-    std::fprintf(stderr, "%s: skipped %d unknown printer command%s\n", kProgram,
-                 document.skipped_commands, document.skipped_commands == 1 ? "" : "s");
-  return 0;
+  return 1;
 }

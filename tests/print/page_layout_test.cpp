@@ -40,9 +40,39 @@ std::vector<std::string> runs_of(const PrintedPage& page) {
   return runs;
 }
 
+// Keeps every sheet it is given.
+class KeptPages : public PageSink {
+ public:
+  bool take_page(const PrintedPage& page) override {
+    pages.push_back(page);
+    return true;
+  }
+  std::vector<PrintedPage> pages;
+};
+
+struct Laid {
+  std::vector<PrintedPage> pages;
+  std::uint64_t skipped = 0;
+  std::uint64_t dropped = 0;
+  bool too_many_pages = false;
+};
+
+// The whole stream at once, or fed in pieces of `piece` bytes.
+Laid lay_out(std::string_view stream, std::uint64_t max_pages = 10000, std::size_t piece = 0) {
+  KeptPages kept;
+  PageLayout layout(kept, max_pages);
+  if (piece == 0) piece = stream.size() + 1;
+  bool going = true;
+  for (std::size_t at = 0; going && at < stream.size(); at += piece) going = layout.feed(stream.substr(at, piece));
+  if (going) layout.finish();
+  EXPECT_EQ(layout.pages(), kept.pages.size());
+  return Laid{std::move(kept.pages), layout.skipped_commands(), layout.dropped_strikes(),
+              layout.too_many_pages()};
+}
+
 std::vector<std::vector<std::string>> sheets_of(const std::string& stream) {
   std::vector<std::vector<std::string>> sheets;
-  for (const PrintedPage& page : lay_out_pages(stream).pages) sheets.push_back(runs_of(page));
+  for (const PrintedPage& page : lay_out(stream).pages) sheets.push_back(runs_of(page));
   return sheets;
 }
 
@@ -120,7 +150,7 @@ TEST(PageLayout, PlacesTheHeadingAndTableOfEitherPrinter) {
   for (const LayoutCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(sheets_of(c.stream), c.sheets);
-    EXPECT_EQ(lay_out_pages(c.stream).skipped_commands, 0);
+    EXPECT_EQ(lay_out(c.stream).skipped, 0u);
   }
 }
 
@@ -137,6 +167,13 @@ TEST(PageLayout, MarginsTakeEffectAtOnce) {
        {{"3 12 10 A"}}},
       {"ESC X 1 80 is the whole line", bytes_of({27, 88, 5, 75, 27, 88, 1, 80}) + "\rA",
        {{"3 0 10 A"}}},
+      // Margin 95 of 1/12 inch leaves room for one character of 1/12, not of
+      // 1/10: that one ends at 8 inches, the next goes to the next line.
+      {"no room at the margin after a pitch change", bytes_of({27, 77, 27, 108, 95, 27, 80}) + "AB",
+       {{"3 474 10 A", "4 474 10 B"}}},
+      {"and back at the pitch of the margin", bytes_of({27, 77, 27, 108, 95, 27, 80}) + "A\r\n" +
+           bytes_of({27, 77}) + "B",
+       {{"3 474 10 A", "4 475 12 B"}}},
   };
   for (const LayoutCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -216,7 +253,7 @@ TEST(PageLayout, DropsTheSheetsThePaperOnlyMovedOnto) {
 struct SkipCase {
   const char* name;
   std::string stream;
-  int skipped;
+  std::uint64_t skipped;
   Sheets sheets;
 };
 
@@ -238,14 +275,14 @@ TEST(PageLayout, SkipsAndCountsWhatItDoesNotKnow) {
   };
   for (const SkipCase& c : cases) {
     SCOPED_TRACE(c.name);
-    PrintedDocument document = lay_out_pages(c.stream);
-    EXPECT_EQ(document.skipped_commands, c.skipped);
+    EXPECT_EQ(lay_out(c.stream).skipped, c.skipped);
     EXPECT_EQ(sheets_of(c.stream), c.sheets);
   }
 }
 
 // Any stream gives at least one sheet, every character inside the sheet and
-// the head's reach, and no blank sheet at the end.
+// the print line, and no blank sheet at the end; fed in pieces it gives the
+// same sheets as at once.
 TEST(PageLayout, ArbitraryStreamsStayOnThePaper) {
   const unsigned char kAlphabet[] = {0,  1,  5,  6,  8,  10, 12, 13,  18,  27,  27,  27, 45,
                                      48, 49, 58, 69, 70, 77, 78, 79,  80,  88,  96,  108, 'A',
@@ -257,22 +294,139 @@ TEST(PageLayout, ArbitraryStreamsStayOnThePaper) {
     std::string stream;
     for (int i = length(random); i > 0; --i) stream.push_back(static_cast<char>(kAlphabet[pick(random)]));
     SCOPED_TRACE(testing::PrintToString(stream));
-    PrintedDocument document = lay_out_pages(stream);
-    ASSERT_GE(document.pages.size(), 1u);
-    for (const PrintedPage& page : document.pages) {
+    const Laid laid = lay_out(stream);
+    ASSERT_GE(laid.pages.size(), 1u);
+    for (const PrintedPage& page : laid.pages) {
       for (const PrintedCell& cell : page.cells) {
         ASSERT_TRUE(cell.line >= 0 && cell.line < kLinesPerPage);
-        ASSERT_TRUE(cell.x >= 0 && cell.x < kLineWidthUnits);
+        ASSERT_TRUE(cell.x >= 0 && cell.x + cell.width() <= kLineWidthUnits);
         ASSERT_TRUE(cell.pitch == 10 || cell.pitch == 12);
         ASSERT_TRUE(cell.code >= 32 && cell.code != 127);
       }
     }
-    if (document.pages.size() > 1) {
+    if (laid.pages.size() > 1) {
       bool marked = false;
-      for (const PrintedCell& cell : document.pages.back().cells)
+      for (const PrintedCell& cell : laid.pages.back().cells)
         marked = marked || cell.code != ' ' || cell.underlined;
       EXPECT_TRUE(marked);
     }
+    const Laid in_pieces = lay_out(stream, 10000, 1 + static_cast<std::size_t>(round % 5));
+    ASSERT_EQ(in_pieces.pages.size(), laid.pages.size());
+    for (std::size_t i = 0; i < laid.pages.size(); ++i)
+      EXPECT_EQ(runs_of(in_pieces.pages[i]), runs_of(laid.pages[i]));
+    EXPECT_EQ(in_pieces.skipped, laid.skipped);
+  }
+}
+
+// A character struck again on its place in the same print adds nothing
+// (an underline struck over it still shows); different ones are kept up to
+// the bound, and the rest counted.
+TEST(PageLayout, KeepsEachCharacterOfAPlaceOnce) {
+  std::string nine_on_one_place;
+  for (char c : std::string("ABCDEFGHI")) nine_on_one_place += std::string(1, c) + "\b";
+  std::string a_million_times;
+  for (int i = 0; i < 1000000; ++i) a_million_times += "A\b";
+  const std::string underline_on = bytes_of({27, 45, 49});
+  const std::string bold = bytes_of({27, 69});
+  struct StrikeCase {
+    const char* name;
+    std::string stream;
+    std::uint64_t dropped;
+    Sheets sheets;
+  };
+  const StrikeCase cases[] = {
+      {"the same character a million times", a_million_times, 0, {{"3 0 10 A"}}},
+      {"over a line printed again", "AB\rAB\rAB", 0, {{"3 0 10 AB"}}},
+      {"a different one is an overstrike", "0\b/", 0, {{"3 0 10 0", "3 0 10 /"}}},
+      {"the same one underlined", "A\b" + underline_on + "A", 0, {{"3 0 10 U A"}}},
+      {"the same one in bold", "A\b" + bold + "A", 0, {{"3 0 10 A", "3 0 10 B A"}}},
+      {"at another pitch", "A" + bytes_of({27, 77}) + "\rA", 0, {{"3 0 10 A", "3 0 12 A"}}},
+      {"nine on one place: eight kept", nine_on_one_place + "Z", 2,
+       {{"3 0 10 A", "3 0 10 B", "3 0 10 C", "3 0 10 D", "3 0 10 E", "3 0 10 F", "3 0 10 G",
+         "3 0 10 H"}}},
+      {"one of the eight again adds nothing", nine_on_one_place + "A", 1,
+       {{"3 0 10 A", "3 0 10 B", "3 0 10 C", "3 0 10 D", "3 0 10 E", "3 0 10 F", "3 0 10 G",
+         "3 0 10 H"}}},
+      {"the place next to it is another", nine_on_one_place + "AJ", 1,
+       {{"3 0 10 A", "3 0 10 B", "3 0 10 C", "3 0 10 D", "3 0 10 E", "3 0 10 F", "3 0 10 G",
+         "3 0 10 HJ"}}},
+      {"on the next sheet the places are free again", nine_on_one_place + "\f" + nine_on_one_place, 2,
+       {{"3 0 10 A", "3 0 10 B", "3 0 10 C", "3 0 10 D", "3 0 10 E", "3 0 10 F", "3 0 10 G",
+         "3 0 10 H"},
+        {"3 0 10 A", "3 0 10 B", "3 0 10 C", "3 0 10 D", "3 0 10 E", "3 0 10 F", "3 0 10 G",
+         "3 0 10 H"}}},
+  };
+  for (const StrikeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(lay_out(c.stream).dropped, c.dropped);
+    EXPECT_EQ(sheets_of(c.stream), c.sheets);
+  }
+}
+
+// Records when each sheet arrives: after how many bytes were fed.
+class ArrivalLog : public PageSink {
+ public:
+  bool take_page(const PrintedPage& page) override {
+    arrivals.push_back(std::to_string(fed) + ":" + std::to_string(page.cells.size()));
+    return arrivals.size() < refuse_after;
+  }
+  std::size_t fed = 0;
+  std::size_t refuse_after = SIZE_MAX;
+  std::vector<std::string> arrivals;  // "bytes fed:cells"
+};
+
+// A sheet goes to the sink as soon as the paper has left it; blank sheets
+// only when a later one is marked.
+TEST(PageLayout, HandsOverEachSheetWhenThePaperLeavesIt) {
+  ArrivalLog log;
+  PageLayout layout(log, 10000);
+  const char* pieces[] = {"AB\r\n", "C\f", "\f\f", "   \f", "D", "\n\f", "E\f", "\f\f"};
+  for (const char* piece : pieces) {
+    log.fed += std::string_view(piece).size();
+    EXPECT_TRUE(layout.feed(piece));
+  }
+  EXPECT_TRUE(layout.finish());
+  // The two blank sheets and the one of blanks go over only with D's sheet;
+  // the sheets after E's never do.
+  EXPECT_EQ(log.arrivals, (std::vector<std::string>{"6:3", "15:0", "15:0", "15:0", "15:1", "17:1"}));
+  EXPECT_EQ(layout.pages(), 6u);
+}
+
+TEST(PageLayout, StopsWhenTheSinkFails) {
+  ArrivalLog log;
+  log.refuse_after = 2;
+  PageLayout layout(log, 10000);
+  EXPECT_TRUE(layout.feed("A\f"));
+  EXPECT_FALSE(layout.feed("B\fC\fD\f"));
+  EXPECT_FALSE(layout.feed("E\f"));
+  EXPECT_FALSE(layout.finish());
+  EXPECT_EQ(log.arrivals.size(), 2u);
+  EXPECT_FALSE(layout.too_many_pages());
+}
+
+// The page limit counts sheets with a mark and the blank ones before them;
+// a mark past it stops the layout with the sheets before it handed over.
+TEST(PageLayout, StopsAtAMarkPastThePageLimit) {
+  struct LimitCase {
+    const char* name;
+    std::string stream;
+    bool too_many;
+    std::size_t pages;
+  };
+  const LimitCase cases[] = {
+      {"as many as the limit", "A\fB\fC", false, 3},
+      {"paper moved on past the limit", "A\fB\fC\f\f\n\n", false, 3},
+      {"blanks past the limit are no mark", "A\fB\fC\f   ", false, 3},
+      {"a mark on the fourth sheet", "A\fB\fC\fD", true, 3},
+      {"an underlined blank there", "A\fB\fC\f" + bytes_of({27, 45, 49}) + " ", true, 3},
+      {"blank sheets count", "\f\f\fD", true, 0},
+      {"a line wrapped onto it", "\f\f" + std::string(62, '\n') + std::string(81, 'W'), true, 3},
+  };
+  for (const LimitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Laid laid = lay_out(c.stream, 3);
+    EXPECT_EQ(laid.too_many_pages, c.too_many);
+    EXPECT_EQ(laid.pages.size(), c.pages);
   }
 }
 

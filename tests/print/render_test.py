@@ -11,10 +11,12 @@ import os
 import pathlib
 import re
 import shutil
+import signal
 import stat
 import subprocess
 import sys
 import tempfile
+import time
 
 PRINT, AMORTIZE, SESSIONS = sys.argv[1], sys.argv[2], pathlib.Path(sys.argv[3])
 
@@ -248,7 +250,13 @@ def check_usage(tmp):
         (["-o", ""], 2, b"amortize-print: option -o needs a file name\nTry 'amortize-print --help'.\n"),
         (["report.prn"], 2,
          b"amortize-print: unexpected argument 'report.prn'\nTry 'amortize-print --help'.\n"),
-    ]
+        (["--max-pages"], 2,
+         b"amortize-print: option --max-pages needs a number of pages\nTry 'amortize-print --help'.\n"),
+        (["--font-dir"], 2,
+         b"amortize-print: option --font-dir needs a folder\nTry 'amortize-print --help'.\n"),
+    ] + [(["--max-pages", n], 2, b"amortize-print: option --max-pages needs a whole number of pages "
+          b"from 1 up, not '" + n.encode() + b"'\nTry 'amortize-print --help'.\n")
+         for n in ["0", "-1", "2x", "", "+3", "99999999999999999999999"]]
     for args, status, stderr in cases:
         result = render(b"A", args)
         check(result.returncode == status, f"{args}: exit status {result.returncode}")
@@ -260,6 +268,12 @@ def check_usage(tmp):
     version = render(b"", ["--version"])
     check(version.returncode == 0 and re.fullmatch(rb"amortize-print \d+\.\d+\.\d+\n", version.stdout),
           f"--version: {version.stdout!r}")
+    for option in ("--help", "--version"):
+        with open("/dev/full", "wb") as full:
+            result = subprocess.run([PRINT, option], stdout=full, stderr=subprocess.PIPE)
+        check(result.returncode == 1 and result.stderr ==
+              b"amortize-print: cannot write standard output: No space left on device\n",
+              f"{option} to a full device: {result.returncode} {result.stderr!r}")
 
 
 def check_output_and_errors(tmp):
@@ -283,6 +297,21 @@ def check_output_and_errors(tmp):
     check(result.returncode == 0 and (tmp / "link.pdf").is_symlink() and page_count(target) == 2,
           "a symbolic link is written through")
 
+    # A link that names no file yet: the file is made where it points.
+    (tmp / "elsewhere").mkdir()
+    (tmp / "dangling.pdf").symlink_to(tmp / "elsewhere" / "new.pdf")
+    result = render(b"A", ["-o", str(tmp / "dangling.pdf")])
+    check(result.returncode == 0 and (tmp / "dangling.pdf").is_symlink() and
+          page_count(tmp / "elsewhere" / "new.pdf") == 1, "a dangling link is written through")
+    # A relative link, through a link: followed from the folder of each.
+    (tmp / "elsewhere" / "relative.pdf").symlink_to("new.pdf")
+    (tmp / "chain.pdf").symlink_to(pathlib.Path("elsewhere") / "relative.pdf")
+    result = render(b"A\fB\fC", ["-o", str(tmp / "chain.pdf")])
+    check(result.returncode == 0 and page_count(tmp / "elsewhere" / "new.pdf") == 3 and
+          (tmp / "chain.pdf").is_symlink() and (tmp / "elsewhere" / "relative.pdf").is_symlink(),
+          "a chain of relative links is written through")
+    check_temporary_beside_target(tmp)
+
     missing = tmp / "no such folder" / "x.pdf"
     result = render(b"A", ["-o", str(missing)])
     check(result.returncode == 1 and result.stderr ==
@@ -305,15 +334,137 @@ def check_output_and_errors(tmp):
           b"amortize-print: cannot read standard input: Is a directory\n"
           and not (tmp / "never.pdf").exists(), f"unreadable input: {result.stderr!r}")
 
+    check_refused_outputs(tmp)
+    check_page_limit(tmp)
+
     # Unknown commands: skipped, counted on one line, and the PDF is whole.
     for stream, message in [
         (b"\x1b@A\x0fB", b"amortize-print: skipped 2 unknown printer commands\n"),
         (b"A\x1b", b"amortize-print: skipped 1 unknown printer command\n"),
+        (b"\x08".join(bytes([c]) for c in b"ABCDEFGHIJ") + b"\x00",
+         b"amortize-print: skipped 1 unknown printer command\n"
+         b"amortize-print: dropped 2 characters struck over 8 others on one place\n"),
     ]:
         pdf = tmp / "skipped.pdf"
         result = render(stream, ["-o", str(pdf)])
         check(result.returncode == 0 and result.stderr == message and page_count(pdf) == 1,
               f"skipped commands {stream!r}: {result.stderr!r}")
+
+
+def check_temporary_beside_target(tmp):
+    """While the stream comes, the PDF grows in a temporary file beside the
+    file a link names, not beside the link; a signal that ends the program
+    removes it, and so does the end."""
+    folder = tmp / "target folder"
+    folder.mkdir()
+    (tmp / "through.pdf").symlink_to(folder / "out.pdf")
+    for how in ("end", "signal"):
+        process = subprocess.Popen([PRINT, "-o", str(tmp / "through.pdf")], stdin=subprocess.PIPE,
+                                   stderr=subprocess.PIPE)
+        process.stdin.write(b"A\f" * 5)
+        process.stdin.flush()
+        deadline = time.monotonic() + 10
+        while not list(folder.glob("out.pdf.*")) and time.monotonic() < deadline:
+            time.sleep(0.01)
+        temporary = [p.name for p in folder.glob("out.pdf.*")]
+        check(len(temporary) == 1 and sorted(p.name for p in tmp.glob("through.pdf*")) == ["through.pdf"],
+              f"{how}: the temporary file beside the target: {temporary}")
+        if how == "signal":
+            process.send_signal(signal.SIGTERM)
+            process.stdin.close()
+            check(process.wait(timeout=10) == -signal.SIGTERM, "SIGTERM ends the program by the signal")
+            check(not list(folder.glob("out.pdf*")), "SIGTERM: no temporary file and no PDF left")
+        else:
+            process.stdin.close()
+            check(process.wait(timeout=10) == 0, "the end of the stream: exit status 0")
+            check(sorted(p.name for p in folder.iterdir()) == ["out.pdf"] and
+                  page_count(folder / "out.pdf") == 5, "the end: the PDF in place, nothing else")
+            (folder / "out.pdf").unlink()
+        process.stderr.close()
+
+
+def check_refused_outputs(tmp):
+    """An existing file the program may not write is refused with the reason
+    and left as it was, not replaced; the input is not read then."""
+    busy = tmp / "busy.pdf"
+    shutil.copy("/bin/sleep", busy)  # a program that runs cannot be written, even by root
+    running = subprocess.Popen([str(busy), "30"])
+    try:
+        before = busy.read_bytes()
+        result = render(b"A", ["-o", str(busy)])
+        check(result.returncode == 1 and result.stderr ==
+              f"amortize-print: cannot write {busy}: Text file busy\n".encode() and
+              busy.read_bytes() == before and sorted(p.name for p in tmp.glob("busy.pdf*")) == ["busy.pdf"],
+              f"a file that cannot be written is refused: {result.returncode} {result.stderr!r}")
+    finally:
+        running.kill()
+        running.wait()
+    if os.geteuid() != 0:  # root may write any file whatever its mode
+        read_only = tmp / "read-only.pdf"
+        read_only.write_bytes(b"keep")
+        os.chmod(read_only, 0o444)
+        result = render(b"A", ["-o", str(read_only)])
+        check(result.returncode == 1 and result.stderr ==
+              f"amortize-print: cannot write {read_only}: Permission denied\n".encode() and
+              read_only.read_bytes() == b"keep", f"a read-only file is refused: {result.stderr!r}")
+    if os.geteuid() != 0:  # a folder that takes no new file: the file is written over in place
+        closed = tmp / "closed"
+        closed.mkdir()
+        (closed / "old.pdf").write_bytes(b"old")
+        os.chmod(closed, 0o555)
+        result = render(b"A", ["-o", str(closed / "old.pdf")])
+        os.chmod(closed, 0o755)
+        check(result.returncode == 0 and page_count(closed / "old.pdf") == 1 and
+              sorted(p.name for p in closed.iterdir()) == ["old.pdf"], f"closed folder: {result.stderr!r}")
+    # Standard output is copied from a temporary file of TMPDIR.
+    result = render(b"A", env=dict(os.environ, TMPDIR=str(tmp / "no such folder")))
+    check(result.returncode == 1 and result.stdout == b"" and result.stderr ==
+          f"amortize-print: cannot make a temporary file in {tmp}/no such folder: No such file or "
+          "directory\n".encode(), f"no temporary folder: {result.stderr!r}")
+    result = render(b"A", ["-o", str(tmp)])
+    check(result.returncode == 1 and result.stderr ==
+          f"amortize-print: cannot write {tmp}: Is a directory\n".encode(), f"a folder: {result.stderr!r}")
+
+    # The fonts are read from their files, never replaced by another font.
+    pdf = tmp / "no font.pdf"
+    result = render(b"A", ["-o", str(pdf), "--font-dir", str(tmp / "no fonts here")])
+    check(result.returncode == 1 and result.stderr ==
+          f"amortize-print: cannot load the font {tmp}/no fonts here/DejaVuSansMono.ttf: No such file or "
+          "directory (it comes with the Debian package fonts-dejavu-core)\n".encode() and not pdf.exists(),
+          f"missing font: {result.returncode} {result.stderr!r}")
+    fonts = tmp / "fonts"
+    fonts.mkdir()
+    (fonts / "DejaVuSansMono.ttf").symlink_to("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf")
+    (fonts / "DejaVuSansMono-Bold.ttf").write_bytes(b"not a font")
+    result = render(b"A", ["--font-dir", str(fonts)])
+    check(result.returncode == 1 and result.stdout == b"" and result.stderr ==
+          f"amortize-print: cannot load the font {fonts}/DejaVuSansMono-Bold.ttf: not a font file "
+          "(it comes with the Debian package fonts-dejavu-core)\n".encode(),
+          f"a broken font: {result.returncode} {result.stderr!r}")
+    result = render(b"A", ["-o", str(pdf), "--font-dir", "/usr/share/fonts/truetype/dejavu"])
+    check(result.returncode == 0 and page_count(pdf) == 1, "--font-dir: the font folder")
+
+
+def check_page_limit(tmp):
+    """A stream of more pages than --max-pages: exit status 1 with the
+    reason, and no PDF (an existing one is left as it was)."""
+    pdf = tmp / "limit.pdf"
+    result = render(b"A\fB\fC", ["-o", str(pdf), "--max-pages", "3"])
+    check(result.returncode == 0 and page_count(pdf) == 3, "three pages within --max-pages 3")
+    before = pdf.read_bytes()
+    for stream in (b"A\fB\fC\fD", b"\f\f\f\fD" + b"E" * 100000):
+        result = render(stream, ["-o", str(pdf), "--max-pages", "3"])
+        check(result.returncode == 1 and result.stderr ==
+              b"amortize-print: the stream has more than 3 pages (--max-pages)\n" and
+              pdf.read_bytes() == before and sorted(p.name for p in tmp.glob("limit.pdf*")) == ["limit.pdf"],
+              f"past --max-pages 3: {result.returncode} {result.stderr!r}")
+    result = render(b"A\fB", ["--max-pages", "1"])
+    check(result.returncode == 1 and result.stdout == b"" and result.stderr ==
+          b"amortize-print: the stream has more than 1 page (--max-pages)\n",
+          f"past the limit, nothing on standard output: {result.stderr!r}")
+    # Blank sheets the paper moved onto after the last mark are no pages.
+    result = render(b"A" + b"\f" * 50, ["-o", str(pdf), "--max-pages", "1"])
+    check(result.returncode == 0 and page_count(pdf) == 1, "form feeds after the last page")
 
 
 def main():

@@ -1,0 +1,199 @@
+#include "print/output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace amortize {
+namespace {
+
+constexpr int kMostLinks = 40;  // as the system's own limit on a path
+
+// The named temporary file, for the signal handler to remove.
+char g_temporary[PATH_MAX];
+volatile std::sig_atomic_t g_has_temporary = 0;
+
+extern "C" void remove_temporary_and_end(int signal) {
+  if (g_has_temporary) unlink(g_temporary);
+  raise(signal);  // the default action again, as the handler was reset
+}
+
+void remove_temporary_on_signals() {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    struct sigaction old;
+    if (sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;  // nohup
+    struct sigaction action = {};
+    action.sa_handler = remove_temporary_and_end;
+    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+  }
+}
+
+// The path a write to `path` reaches: a symbolic link replaced by what it
+// names (relative to the link's folder), again while that is a link.
+// Returns 0 or the errno of the failure.
+int follow_links(std::string path, std::string& out) {
+  for (int links = 0; links < kMostLinks; ++links) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      out = path;
+      return 0;
+    }
+    char name[PATH_MAX];
+    ssize_t length = readlink(path.c_str(), name, sizeof name);
+    if (length < 0) return errno;
+    if (length == 0) return ENOENT;
+    if (static_cast<std::size_t>(length) == sizeof name) return ENAMETOOLONG;
+    std::string_view named(name, static_cast<std::size_t>(length));
+    std::size_t slash = path.rfind('/');
+    if (named.front() == '/' || slash == std::string::npos) {
+      path = named;
+    } else {
+      path = path.substr(0, slash + 1).append(named);
+    }
+  }
+  return ELOOP;
+}
+
+bool write_all(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = write(fd, data, size);
+    if (n > 0) {
+      data += n;
+      size -= static_cast<std::size_t>(n);
+    } else if (n == 0 || errno != EINTR) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+  }
+  return true;
+}
+
+// Copies everything of `from` (from its start) to `to`; 0 or the errno.
+int copy_all(int from, int to) {
+  char block[65536];
+  for (off_t at = 0;;) {
+    ssize_t n = pread(from, block, sizeof block, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return 0;
+    if (!write_all(to, block, static_cast<std::size_t>(n))) return errno;
+    at += n;
+  }
+}
+
+mode_t new_file_mode() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+OutputFile::~OutputFile() { discard(); }
+
+std::string OutputFile::open(const std::string& path) {
+  given_ = path;
+  const char* tmpdir = std::getenv("TMPDIR");
+  folder_ = tmpdir && *tmpdir ? tmpdir : "/tmp";
+  const std::string cannot = "cannot write " + path + ": ";
+  if (path.empty()) return open_nameless();
+  if (int error = follow_links(path, target_)) return cannot + std::strerror(error);
+  struct stat st;
+  if (stat(target_.c_str(), &st) == 0) {
+    existed_ = true;
+    mode_ = st.st_mode & 07777;
+    if (S_ISDIR(st.st_mode)) return cannot + std::strerror(EISDIR);
+    if (!S_ISREG(st.st_mode)) return open_nameless();
+    int fd = ::open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return cannot + std::strerror(errno);
+    close(fd);
+  } else if (errno != ENOENT) {
+    return cannot + std::strerror(errno);
+  } else {
+    mode_ = new_file_mode();
+  }
+  temporary_ = target_ + ".XXXXXX";
+  if (temporary_.size() < sizeof g_temporary) remove_temporary_on_signals();
+  fd_ = mkostemp(temporary_.data(), O_CLOEXEC);
+  if (fd_ < 0) {
+    int error = errno;
+    temporary_.clear();
+    // A file in a folder that takes no new file is written over in place.
+    if (existed_) return open_nameless();
+    return cannot + std::strerror(error);
+  }
+  if (temporary_.size() < sizeof g_temporary) {
+    std::memcpy(g_temporary, temporary_.c_str(), temporary_.size() + 1);
+    g_has_temporary = 1;
+  }
+  way_ = Way::kRename;
+  return "";
+}
+
+std::string OutputFile::open_nameless() {
+  std::string name = folder_ + "/amortize-print.XXXXXX";
+  fd_ = mkostemp(name.data(), O_CLOEXEC);
+  if (fd_ < 0) return "cannot make a temporary file in " + folder_ + ": " + std::strerror(errno);
+  unlink(name.c_str());
+  way_ = Way::kCopy;
+  return "";
+}
+
+std::string OutputFile::write_failure(const std::string& reason) const {
+  if (way_ == Way::kRename) return "cannot write " + given_ + ": " + reason;
+  return "cannot write a temporary file in " + folder_ + ": " + reason;
+}
+
+std::string OutputFile::commit() {
+  std::string failed = way_ == Way::kRename ? rename_into_place() : copy_to_place();
+  discard();
+  if (failed.empty()) return "";
+  return "cannot write " + (given_.empty() ? std::string("standard output") : given_) + ": " + failed;
+}
+
+std::string OutputFile::rename_into_place() {
+  if (fchmod(fd_, mode_) != 0 || fsync(fd_) != 0) return std::strerror(errno);
+  int fd = fd_;
+  fd_ = -1;
+  if (close(fd) != 0) return std::strerror(errno);
+  if (rename(temporary_.c_str(), target_.c_str()) != 0) return std::strerror(errno);
+  g_has_temporary = 0;
+  temporary_.clear();
+  return "";
+}
+
+std::string OutputFile::copy_to_place() {
+  if (given_.empty()) {
+    int error = copy_all(fd_, STDOUT_FILENO);
+    return error == 0 ? "" : std::strerror(error);
+  }
+  int out = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+  if (out < 0) return std::strerror(errno);
+  int error = copy_all(fd_, out);
+  if (close(out) != 0 && error == 0) error = errno;
+  return error == 0 ? "" : std::strerror(error);
+}
+
+void OutputFile::discard() {
+  if (fd_ >= 0) {
+    close(fd_);
+    fd_ = -1;
+  }
+  if (!temporary_.empty()) {
+    g_has_temporary = 0;
+    unlink(temporary_.c_str());
+    temporary_.clear();
+  }
+}
+
+}  // namespace amortize
