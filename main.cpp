@@ -128,7 +128,8 @@ int main(int argc, char** argv) {
   if (close(STDOUT_FILENO) != 0 && end.exit_status == 0) {
     end.exit_status = 1;
     end.reason = output_failed_text(errno);
+    end.message = end.reason;
   }
-  if (end.exit_status != 0) std::fprintf(stderr, "amortize: %s\n", end.reason.c_str());
+  if (end.exit_status != 0) std::fprintf(stderr, "amortize: %s\n", end.message.c_str());
   return end.exit_status;
 }

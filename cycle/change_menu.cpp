@@ -11,6 +11,7 @@
 #include "cycle/questions.h"
 #include "engine/arithmetic.h"
 #include "text/line_placement.h"
+#include "text/number_text.h"
 
 namespace amortize {
 
@@ -92,9 +93,11 @@ void write_value(OutputStream& out, const Question& q, const LoanRecord& loan) {
 }
 
 // Types one item again at its cell until its check accepts the value.
-void change_item(const Question& q, LoanRecord& loan, Console& console, ReportChannel& channel) {
+void change_item(const Question& q, LoanRecord& loan, Console& console, ReportChannel& channel,
+                 RunProgress& progress) {
   const std::string blanking(q.blanks, ' ');
   for (;;) {
+    progress.asking(q.label);
     // Closing a closed channel does nothing, so a repeat closes again.
     if (q.names_channel) channel.close();
     console.move_cursor(q.value_cell.row, q.value_cell.column);
@@ -114,8 +117,13 @@ void change_item(const Question& q, LoanRecord& loan, Console& console, ReportCh
 int menu_item(float choice) {
   // The current rounding mode is to nearest, ties to even.
   const long double n = std::nearbyint(wide(choice));
-  if (n < INT16_MIN || n > INT16_MAX) raise_run_time_error(error_text::kOverflow);
-  if (n < 0 || n > 255) raise_run_time_error(error_text::kIllegalFunctionCall);
+  if (n < INT16_MIN || n > INT16_MAX)
+    raise_run_time_error(error_text::kOverflow,
+                         "change-menu choice " + bare_number_text(choice) + " is beyond -32768 to 32767");
+  if (n < 0 || n > 255)
+    raise_run_time_error(error_text::kIllegalFunctionCall, "change-menu choice " +
+                                                               bare_number_text(choice) +
+                                                               " is not a number from 0 to 255");
   if (n == 0 || n > kQuitItem) return 1;
   return static_cast<int>(n);
 }
@@ -140,15 +148,17 @@ void draw_change_menu(const LoanRecord& loan, Console& console) {
   }
 }
 
-MenuEnd run_change_menu(LoanRecord& loan, Console& console, ReportChannel& channel) {
+MenuEnd run_change_menu(LoanRecord& loan, Console& console, ReportChannel& channel,
+                        RunProgress& progress) {
   for (;;) {
     settle_menu_answers(loan);
     draw_change_menu(loan, console);
+    progress.asking(kPromptLine);
     loan.menu_choice = ask_single(console);
     if (loan.menu_choice == 0) return MenuEnd::kRunAgain;
     const int item = menu_item(loan.menu_choice);
     if (item == kQuitItem) return MenuEnd::kEndProgram;
-    change_item(question_of_item(item), loan, console, channel);
+    change_item(question_of_item(item), loan, console, channel, progress);
   }
 }
 

@@ -6,6 +6,7 @@
 #define AMORTIZE_CYCLE_CHANGE_MENU_H_
 
 #include "console/console.h"
+#include "cycle/run_progress.h"
 #include "cycle/questions.h"
 #include "engine/loan_record.h"
 #include "report/report_channel.h"
@@ -26,7 +27,7 @@ inline constexpr int kQuitItem = kLastQuestionItem + 1;
 /// the nearest whole number, ties to even; 1..14 is that item; 0 (a choice
 /// between -0.5 and 0.5) and 15..255 are item 1. Raises "Overflow" when the
 /// rounded choice is outside -32768..32767, "Illegal function call" when it
-/// is below 0 or above 255.
+/// is below 0 or above 255, each with the choice and its range.
 int menu_item(float choice);
 
 /// What every drawing of the menu does to the loan, right before it:
@@ -48,8 +49,10 @@ void draw_change_menu(const LoanRecord& loan, Console& console);
 /// the item silently), then settles and draws it again. Item 2 closes the
 /// report channel before asking and opens it on the new device after, sending
 /// the printer's ReopenReset at once. Raises the choice's errors (menu_item),
-/// printer faults of the channel and what the console raises.
-MenuEnd run_change_menu(LoanRecord& loan, Console& console, ReportChannel& channel);
+/// printer faults of the channel and what the console raises. The prompt and
+/// each item typed again are recorded in `progress` as they are asked.
+MenuEnd run_change_menu(LoanRecord& loan, Console& console, ReportChannel& channel,
+                        RunProgress& progress);
 
 }  // namespace amortize
 

@@ -33,7 +33,7 @@ std::string question_text(const Question& question, const LoanRecord& loan) {
 }
 
 // Asks the row until its check accepts the answer.
-void ask(const Question& question, LoanRecord& loan, Console& console) {
+void ask(const Question& question, LoanRecord& loan, Console& console, RunProgress& progress) {
   bool with_intro = !question.intro.empty();
   for (;;) {
     if (with_intro) {
@@ -43,6 +43,9 @@ void ask(const Question& question, LoanRecord& loan, Console& console) {
     }
     if (question.empty_line_before) console.end_line();
     const std::string text = question_text(question, loan);
+    // The question without the padding and the tail behind it.
+    progress.asking(std::string_view(text).substr(0, text.size() - question.question_padding -
+                                                         question.question_tail.size()));
     if (question.reader == Reader::kWholeLine) {
       read_and_store(question, loan, console, text, false);
     } else {
@@ -60,10 +63,11 @@ void ask(const Question& question, LoanRecord& loan, Console& console) {
 
 }  // namespace
 
-void run_entry_dialog(LoanRecord& loan, Console& console, ReportChannel& channel) {
+void run_entry_dialog(LoanRecord& loan, Console& console, ReportChannel& channel,
+                      RunProgress& progress) {
   for (const Question& question : questions()) {
     if (!is_asked(question, loan)) continue;
-    ask(question, loan, console);
+    ask(question, loan, console, progress);
     if (question.names_channel) channel.open(loan.output_device, loan.printer_kind);
   }
 }

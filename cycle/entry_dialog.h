@@ -5,6 +5,7 @@
 #define AMORTIZE_CYCLE_ENTRY_DIALOG_H_
 
 #include "console/console.h"
+#include "cycle/run_progress.h"
 #include "engine/loan_record.h"
 #include "report/report_channel.h"
 
@@ -12,7 +13,9 @@ namespace amortize {
 
 /// Asks every question and fills the record; on return the run starts at
 /// begin_run. Opening the channel can raise a printer fault.
-void run_entry_dialog(LoanRecord& loan, Console& console, ReportChannel& channel);
+/// Each question is recorded in `progress` as it is asked.
+void run_entry_dialog(LoanRecord& loan, Console& console, ReportChannel& channel,
+                      RunProgress& progress);
 
 }  // namespace amortize
 

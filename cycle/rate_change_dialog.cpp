@@ -1,10 +1,12 @@
 #include "cycle/rate_change_dialog.h"
 
+#include <string>
 #include <string_view>
 
 #include "console/typed_answer.h"
 #include "engine/rate_change.h"
 #include "text/line_placement.h"
+#include "text/number_text.h"
 
 namespace amortize {
 
@@ -25,50 +27,61 @@ constexpr std::string_view kAnotherChangeQuestion =
 constexpr float kMostDaysAtOldRate = 29;
 
 // The question, the change's month and year as plain single numbers (" 2 ",
-// "/", " 91 "), the tail, a line end.
-void write_dated_question(Console& console, std::string_view question, float month, float year,
-                          std::string_view tail) {
+// "/", " 91 "), the tail, a line end; recorded as it reads on the screen.
+void write_dated_question(Console& console, RunProgress& progress, std::string_view question,
+                          float month, float year, std::string_view tail) {
   write_plain_statement(console.stream(), {question, month, "/", year, tail});
+  progress.asking(std::string(question) + std::string(format_plain_number(month).view()) + "/" +
+                  std::string(format_plain_number(year).view()) + std::string(tail));
+}
+
+// The question on a line of its own, recorded as asked.
+void write_question(Console& console, RunProgress& progress, std::string_view question) {
+  console.write_line(question);
+  progress.asking(question);
 }
 
 }  // namespace
 
-void run_rate_change_dialog(LoanRecord& loan, Console& console) {
+void run_rate_change_dialog(LoanRecord& loan, Console& console, RunProgress& progress) {
   RateChangeTable& changes = loan.rate_changes;
 
   console.end_line();
-  console.write_line(kInitialRateQuestion);
+  write_question(console, progress, kInitialRateQuestion);
   console.end_line();
   loan.rate_percent = ask_single(console);
   console.end_line();
   loan.rate_change_count = 0;
 
   do {
-    console.write_line(kChangeDateQuestion);
+    write_question(console, progress, kChangeDateQuestion);
     console.end_line();
     loan.rate_change_count = to_single(wide(loan.rate_change_count) + kOneSingle);
     const long double j = wide(loan.rate_change_count);
     const auto [month, year] = ask_two_singles(console);
-    // An eleventh change has no entry: the store raises.
+    // An eleventh change has no entry.
+    if (j > RateChangeTable::kLastChange)
+      raise_run_time_error(error_text::kSubscriptOutOfRange,
+                           "at most " + std::to_string(RateChangeTable::kLastChange) + " rate changes");
     changes.change_month[j] = month;
     changes.change_year[j] = year;
     console.end_line();
 
     do {
-      write_dated_question(console, kDaysQuestion, month, year, kDaysQuestionTail);
+      write_dated_question(console, progress, kDaysQuestion, month, year, kDaysQuestionTail);
       console.end_line();
       changes.days_at_old_rate[j] = ask_single(console);
       console.end_line();
     } while (changes.days_at_old_rate[j] > kMostDaysAtOldRate);
 
-    write_dated_question(console, kNewRateQuestion, month, year, kNewRateQuestionTail);
+    write_dated_question(console, progress, kNewRateQuestion, month, year, kNewRateQuestionTail);
     console.end_line();
     changes.new_rate_percent[j] = ask_single(console);
     console.end_line();
 
     changes.effective_month[j] = effective_month(month, year, loan.first_due_year);
 
-    console.write_line(kAnotherChangeQuestion);
+    write_question(console, progress, kAnotherChangeQuestion);
     console.end_line();
     loan.payment_choice = ask_text(console);
     console.end_line();

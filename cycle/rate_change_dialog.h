@@ -5,6 +5,7 @@
 #define AMORTIZE_CYCLE_RATE_CHANGE_DIALOG_H_
 
 #include "console/console.h"
+#include "cycle/run_progress.h"
 #include "engine/loan_record.h"
 
 namespace amortize {
@@ -27,9 +28,10 @@ namespace amortize {
 ///    for another.
 /// Entries above rate_change_count keep older values. Raises
 /// "Subscript out of range" right after an eleventh change's month and year
-/// are typed (the table holds 10), and what the console raises ("input
-/// ended").
-void run_rate_change_dialog(LoanRecord& loan, Console& console);
+/// are typed (the table holds 10; its detail says so), and what the console
+/// raises ("input ended"). Each question is recorded in `progress` as it is
+/// asked.
+void run_rate_change_dialog(LoanRecord& loan, Console& console, RunProgress& progress);
 
 }  // namespace amortize
 

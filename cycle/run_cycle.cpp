@@ -16,6 +16,12 @@
 
 namespace amortize {
 
+namespace {
+
+constexpr std::string_view kClosingQuestion = "DO YOU WISH TO MAKE A CHANGE IN THIS LOAN (Y OR N)";
+
+}  // namespace
+
 RunCycle::RunCycle(Console& console, PrinterOpener open_printer)
     : console_(console), channel_(console, std::move(open_printer)) {}
 
@@ -42,8 +48,14 @@ ProgramEnd RunCycle::run() {
   };
   Stage stage = Stage::kRun;
   bool trapped = false;
-  std::string reason;
-  const auto after_break = [&] { return trapped ? ProgramEnd{1, reason} : ProgramEnd{0, ""}; };
+  // The error that ends the program: its text and its line for standard
+  // error.
+  ProgramEnd failed{1, "", ""};
+  const auto end_with = [&](const RunTimeError& error) {
+    failed.reason = error.text();
+    failed.message = progress_.explain(error, loan_);
+  };
+  const auto after_break = [&] { return trapped ? failed : ProgramEnd{0, "", ""}; };
   for (;;) {
     try {
       switch (stage) {
@@ -53,20 +65,20 @@ ProgramEnd RunCycle::run() {
           break;
         case Stage::kEnd:
           end_program();
-          return ProgramEnd{0, ""};
+          return ProgramEnd{0, "", ""};
         case Stage::kEndAfterError:
           end_program();
-          return ProgramEnd{1, reason};
+          return failed;
         case Stage::kStop:
           // The error inside end_program: its text on a row of its own.
-          show_on_own_row(reason);
-          return ProgramEnd{1, reason};
+          show_on_own_row(failed.reason);
+          return failed;
         case Stage::kBreak:
           show_break();
           return after_break();
       }
     } catch (const StopRequest&) {
-      if (stage == Stage::kStop) return ProgramEnd{1, reason};
+      if (stage == Stage::kStop) return failed;
       if (stage == Stage::kBreak) return after_break();
       stage = Stage::kBreak;
     } catch (const TerminateRequest&) {
@@ -80,33 +92,37 @@ ProgramEnd RunCycle::run() {
         case Stage::kEnd:
           stage = Stage::kEndAfterError;
           trapped = true;
-          reason = error.text();
+          end_with(error);
           break;
         case Stage::kEndAfterError:
           stage = Stage::kStop;
-          reason = error.text();
+          end_with(error);
           break;
         case Stage::kStop:
           // Not even the error's text could be shown: the reason goes to the
           // caller alone.
-          return ProgramEnd{1, reason};
+          return failed;
         case Stage::kBreak:
-          return trapped ? ProgramEnd{1, reason} : ProgramEnd{1, error.text()};
+          if (!trapped) end_with(error);
+          return failed;
       }
     } catch (const std::exception& error) {
       // Not a run-time error: nothing of the cycle can be trusted to go on,
       // the end path included.
       hand_over_after_internal_error();
-      return ProgramEnd{1, std::string(error_text::kInternalError) + ": " + error.what()};
+      const std::string reason = std::string(error_text::kInternalError) + ": " + error.what();
+      return ProgramEnd{1, reason, reason};
     } catch (...) {
       hand_over_after_internal_error();
-      return ProgramEnd{1, std::string(error_text::kInternalError) + ": an exception of unknown type"};
+      const std::string reason =
+          std::string(error_text::kInternalError) + ": an exception of unknown type";
+      return ProgramEnd{1, reason, reason};
     }
   }
 }
 
 void RunCycle::run_loan_cycle() {
-  run_entry_dialog(loan_, console_, channel_);
+  run_entry_dialog(loan_, console_, channel_, progress_);
   Next next = Next::kBeginRun;
   while (next != Next::kEndProgram) {
     switch (next) {
@@ -121,12 +137,13 @@ void RunCycle::run_loan_cycle() {
 
 RunCycle::Next RunCycle::begin_run() {
   console_.check_stop();
+  progress_.enter(CycleStep::kBeginRun);
   loan_.term_months = to_single(term_in_months(loan_));
   loan_.start_term_years = loan_.term_years;
   loan_.rate_change_count = 0;
   if (loan_.rate_percent == kVariableRateMark) {
     loan_.fixed_rate_flag = 0;
-    run_rate_change_dialog(loan_, console_);
+    run_rate_change_dialog(loan_, console_, progress_);
     return Next::kReportRun;
   }
   loan_.fixed_rate_flag = 1;
@@ -135,20 +152,23 @@ RunCycle::Next RunCycle::begin_run() {
 
 RunCycle::Next RunCycle::report_run() {
   console_.check_stop();
+  progress_.enter(CycleStep::kHeading);
   write_report_heading(loan_, year_text_, channel_);
   // What the heading showed now holds for the figuring: a short term in
   // months of days, a variable-rate month 13 as January of the next year.
   settle_term(loan_);
   settle_first_due_month(loan_);
+  progress_.enter(CycleStep::kColumnHeadings);
   write_column_headings(channel_, console_);
   ScheduleTableWriter table(year_text_, channel_);
   // The closing lines follow the final row, unless the first-year cut-off
   // stopped the walk.
-  figure_loan(loan_, table, recompute_rate_changes);
+  figure_loan(loan_, table, recompute_rate_changes, &progress_.start_figuring());
   return Next::kFinishRun;
 }
 
 RunCycle::Next RunCycle::finish_run() {
+  progress_.enter(CycleStep::kReportEnd);
   if (channel_.on_printer()) {
     channel_.write_printer_sequence(PrinterSequence::kReportEnd);
     channel_.flush();
@@ -158,7 +178,8 @@ RunCycle::Next RunCycle::finish_run() {
   console_.write_line("PROGRAM PRINTED");
   for (;;) {
     console_.end_line();
-    console_.write_line("DO YOU WISH TO MAKE A CHANGE IN THIS LOAN (Y OR N)");
+    console_.write_line(kClosingQuestion);
+    progress_.asking(kClosingQuestion);
     loan_.payment_choice = ask_text(console_);
     if (loan_.payment_choice == "N") return Next::kEndProgram;
     if (loan_.payment_choice == "Y") return Next::kChangeMenu;
@@ -166,7 +187,7 @@ RunCycle::Next RunCycle::finish_run() {
 }
 
 RunCycle::Next RunCycle::change_menu() {
-  switch (run_change_menu(loan_, console_, channel_)) {
+  switch (run_change_menu(loan_, console_, channel_, progress_)) {
     case MenuEnd::kRunAgain: return Next::kBeginRun;
     case MenuEnd::kEndProgram: break;
   }
@@ -174,6 +195,7 @@ RunCycle::Next RunCycle::change_menu() {
 }
 
 void RunCycle::end_program() {
+  progress_.enter(CycleStep::kEndProgram);
   // The reset goes only to a printer that is really open: after a failed
   // open there is no channel to reset.
   if (channel_.is_open() && channel_.on_printer())

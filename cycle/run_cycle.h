@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "cycle/run_progress.h"
 #include "engine/loan_record.h"
 #include "report/printer_port.h"
 #include "report/report_channel.h"
@@ -20,6 +21,10 @@ namespace amortize {
 struct ProgramEnd {
   int exit_status = 0;  ///< 0 ended by the operator, 1 through the error trap
   std::string reason;   ///< the error's text when exit_status is 1
+  /// Standard error's line when exit_status is 1 (without the program's
+  /// name): the reason, then its cause where it is known
+  /// (RunProgress::explain).
+  std::string message;
 };
 
 class RunCycle {
@@ -34,7 +39,8 @@ class RunCycle {
   /// run-time error: std::bad_alloc, a std::system_error) ends the run where
   /// it is, without the end path: the held printer bytes are handed over and
   /// the program ends with status 1 and the reason "internal error: " and
-  /// the exception's text. Nothing else leaves it.
+  /// the exception's text. Nothing else leaves it. Every status 1 comes with
+  /// its message.
   ProgramEnd run();
 
   LoanRecord& loan() { return loan_; }
@@ -77,6 +83,7 @@ class RunCycle {
   /// The report's two-digit year text, kept from run to run like the loan.
   ShortYearText year_text_;
   ReportChannel channel_;
+  RunProgress progress_;
 };
 
 }  // namespace amortize

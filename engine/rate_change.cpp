@@ -75,9 +75,12 @@ void apply_change(LoanRecord& loan, long double j) {
 
 }  // namespace
 
-void recompute_rate_changes(LoanRecord& loan) {
+void recompute_rate_changes(LoanRecord& loan, FiguringProgress* progress) {
   const long double count = wide(loan.rate_change_count);
-  for (long double j = kOneSingle; j <= count; j += kOneSingle) apply_change(loan, j);
+  for (long double j = kOneSingle; j <= count; j += kOneSingle) {
+    if (progress != nullptr) progress->rate_change = static_cast<int>(j);
+    apply_change(loan, j);
+  }
 }
 
 float effective_month(float change_month, float change_year, float first_due_year) {

@@ -5,6 +5,7 @@
 #define AMORTIZE_ENGINE_RATE_CHANGE_H_
 
 #include "engine/loan_record.h"
+#include "engine/schedule.h"
 
 namespace amortize {
 
@@ -33,7 +34,8 @@ namespace amortize {
 /// or a last month carried past 435 by extensions: a rate whose interest is
 /// at least the payment never pays off) lies outside the tables, or a change
 /// number outside 1 .. 10; "Overflow" for a figure beyond its field.
-void recompute_rate_changes(LoanRecord& loan);
+/// `progress`, when given, holds the change being applied.
+void recompute_rate_changes(LoanRecord& loan, FiguringProgress* progress = nullptr);
 
 /// The month index of the first payment at a changed rate, the month after
 /// the change month: (change_year - first_due_year) * 12 + change_month + 1;

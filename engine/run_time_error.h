@@ -2,7 +2,10 @@
 // Every run-time error (a table index out of range, an arithmetic fault, a
 // printer fault, a console fault, a program error in a picture template or
 // the report channel) is raised as a RunTimeError carrying one of the texts
-// below; only the error trap of the run cycle catches it. Two places on the
+// below, and beside it, where the raiser knows it, the detail of its cause
+// (the value and its range, the printer target and the system's reason);
+// only the error trap of the run cycle catches it, and it names the cause
+// from what the run had got to when the raiser could not. Two places on the
 // way out, after the trap, drop one because nothing is left to report it:
 // the line console's shut_down and the printer port's offer (their headers
 // say why).
@@ -11,14 +14,24 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace amortize {
 
 class RunTimeError : public std::runtime_error {
  public:
-  explicit RunTimeError(const std::string& text) : std::runtime_error(text) {}
-  /// The error's text, as shown when the error cannot be trapped.
+  explicit RunTimeError(const std::string& text, std::string detail = {})
+      : std::runtime_error(text), detail_(std::move(detail)) {}
+  /// The error's text, as shown when the error cannot be trapped; the screen
+  /// never shows more.
   std::string text() const { return what(); }
+  /// Its cause in the operator's terms, for standard error only: "change-menu
+  /// choice -1 is not a number from 0 to 255", "/dev/lp0: No such file or
+  /// directory". Empty when the raiser could not tell.
+  const std::string& detail() const { return detail_; }
+
+ private:
+  std::string detail_;
 };
 
 /// The texts of the run-time errors, all of them.
@@ -54,8 +67,13 @@ inline constexpr const char* kUnknownDevice = "report channel: unknown device";
 inline constexpr const char* kInternalError = "internal error";
 }  // namespace error_text
 
-/// Raises the run-time error with this text.
-[[noreturn]] void raise_run_time_error(const std::string& text);
+/// Raises the run-time error with this text and, when the raiser knows it,
+/// the detail of its cause.
+[[noreturn]] void raise_run_time_error(const std::string& text, std::string detail = {});
+
+/// The one line of standard error for an error: its text, then ": " and its
+/// detail when there is one.
+std::string with_detail(const std::string& text, const std::string& detail);
 
 /// The text of a failed standard output, with the system's reason for
 /// `error_number`: "output failed: No space left on device".

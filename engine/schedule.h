@@ -152,6 +152,24 @@ enum class PaymentPath { kSinglePayment, kLevel, kAddOn };
 /// "Overflow" for a result beyond its field.
 PaymentPath compute_payment(LoanRecord& loan);
 
+/// The part of the figuring under way.
+enum class FiguringStep {
+  kNotStarted,
+  kPayment,     ///< compute_payment
+  kFill,        ///< the fill of the payment path, or the single payment's entry
+  kRateChange,  ///< recompute_rate_changes, with the term's extensions
+  kWalk,        ///< the walk and its sink: the rows, year totals, closing call
+};
+
+/// How far figure_loan has got, kept as it goes so that the error trap can
+/// say which figure of which step an error came from; the month reached is
+/// the loan's current_month, which every loop counts in.
+struct FiguringProgress {
+  FiguringStep step = FiguringStep::kNotStarted;
+  /// During kRateChange: the change 1..rate_change_count being applied.
+  int rate_change = 0;
+};
+
 enum class WalkEnd {
   kCompleted,  ///< the final row was produced; the closing lines follow
   kCutOff,     ///< first-year cut-off: nothing after the first year's total
@@ -169,9 +187,11 @@ enum class WalkEnd {
 /// before it (the closing call adds them up).
 /// Raises "Subscript out of range" when the months pass index 435 (before
 /// any row, since the fill comes first) or first_due_month - 1 rounds below 0,
-/// and the errors of compute_payment.
+/// and the errors of compute_payment. `progress`, when given, follows the
+/// steps (the recomputation is handed it too).
 WalkEnd figure_loan(LoanRecord& loan, ScheduleSink& sink,
-                    void (*recompute_rate_changes)(LoanRecord&) = nullptr);
+                    void (*recompute_rate_changes)(LoanRecord&, FiguringProgress*) = nullptr,
+                    FiguringProgress* progress = nullptr);
 
 }  // namespace amortize
 

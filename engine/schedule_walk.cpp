@@ -114,11 +114,18 @@ WalkEnd walk_schedule(LoanRecord& loan, RowFeed& feed) {
 }  // namespace
 
 WalkEnd figure_loan(LoanRecord& loan, ScheduleSink& sink,
-                    void (*recompute_rate_changes)(LoanRecord&)) {
-  switch (compute_payment(loan)) {
+                    void (*recompute_rate_changes)(LoanRecord&, FiguringProgress*),
+                    FiguringProgress* progress) {
+  FiguringProgress untracked;
+  FiguringProgress& at = progress != nullptr ? *progress : untracked;
+  at = FiguringProgress{FiguringStep::kPayment, 0};
+  const PaymentPath path = compute_payment(loan);
+  at.step = FiguringStep::kFill;
+  switch (path) {
     case PaymentPath::kSinglePayment: {
       // No fill, no rate changes, no monthly loop: straight to the final row.
       enter_single_payment(loan);
+      at.step = FiguringStep::kWalk;
       RowFeed feed{sink, false};
       return produce_final_row(loan, feed);
     }
@@ -131,7 +138,11 @@ WalkEnd figure_loan(LoanRecord& loan, ScheduleSink& sink,
   }
   const bool rates_changed =
       wide(loan.fixed_rate_flag) == kZeroSingle && recompute_rate_changes != nullptr;
-  if (rates_changed) recompute_rate_changes(loan);
+  if (rates_changed) {
+    at.step = FiguringStep::kRateChange;
+    recompute_rate_changes(loan, &at);
+  }
+  at = FiguringProgress{FiguringStep::kWalk, 0};
   RowFeed feed{sink, rates_changed};
   return walk_schedule(loan, feed);
 }

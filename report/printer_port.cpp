@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <string>
 #include <utility>
 
 #include "console/descriptor_output.h"
@@ -37,8 +39,24 @@ constexpr std::string_view kDeviceFolder = "/dev/";
 // be had.
 constexpr int kBusyRetryMilliseconds = 10;
 
-[[noreturn]] void raise_errno(int error_number) {
-  raise_run_time_error(printer_error_text(error_number));
+// The printer error of a system error, with the target as set and the
+// system's reason: "/dev/lp0: No such file or directory".
+[[noreturn]] void raise_errno(const std::string& target, int error_number) {
+  raise_run_time_error(printer_error_text(error_number), target + ": " + std::strerror(error_number));
+}
+
+// 3412 -> "3,412".
+std::string with_thousands(long long n) {
+  std::string digits = std::to_string(n);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(at, ",");
+  return digits;
+}
+
+// A deadline as a reader counts it: "30 seconds", "1 second", "250 milliseconds".
+std::string duration_text(milliseconds deadline) {
+  const long long ms = deadline.count();
+  if (ms % 1000 != 0) return std::to_string(ms) + " milliseconds";
+  return std::to_string(ms / 1000) + (ms == 1000 ? " second" : " seconds");
 }
 
 void close_quietly(int& fd) {
@@ -66,10 +84,12 @@ class TakenAtOnce final : public WritePacing {
 
 class DescriptorPort : public PrinterPort {
  public:
-  /// `child` is the spooler or -1; `messages` the read end of its captured
-  /// standard error or -1.
-  DescriptorPort(int fd, pid_t child, int messages, const PrinterPortOptions& options)
-      : fd_(fd), child_(child), messages_(messages), options_(options) {}
+  /// `target` is the setting as set (a path, or "|command"), for the
+  /// details of the faults; `child` the spooler or -1; `messages` the read
+  /// end of its captured standard error or -1.
+  DescriptorPort(std::string target, int fd, pid_t child, int messages,
+                 const PrinterPortOptions& options)
+      : target_(std::move(target)), fd_(fd), child_(child), messages_(messages), options_(options) {}
 
   ~DescriptorPort() override {
     close_quietly(fd_);
@@ -84,10 +104,10 @@ class DescriptorPort : public PrinterPort {
 
   void write(std::string_view bytes) override {
     refuse_after_timeout();
-    if (fd_ < 0) raise_run_time_error(error_text::kDeviceFault);
+    if (fd_ < 0) raise_run_time_error(error_text::kDeviceFault, target_ + " is closed");
     WaitForPrinter waiting(*this);
     std::size_t written = 0;
-    if (const int error = write_to_descriptor(fd_, bytes, written, waiting); error != 0) raise_errno(error);
+    if (const int error = write_to_descriptor(fd_, bytes, written, waiting); error != 0) raise_errno(target_, error);
   }
 
   void offer(std::string_view bytes) override {
@@ -134,23 +154,31 @@ class DescriptorPort : public PrinterPort {
       left_child_ = -1;
       int unread = 0;
       if (unread_probe >= 0 && ioctl(unread_probe, FIONREAD, &unread) != 0) unread = 0;
-      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || unread > 0)
-        raise_run_time_error(error_text::kDeviceFault);
+      if (unread > 0)
+        raise_run_time_error(error_text::kDeviceFault,
+                             spooler() + " left " + with_thousands(unread) + " bytes unread");
+      if (WIFSIGNALED(status))
+        raise_run_time_error(error_text::kDeviceFault, spooler() + " was ended by signal " +
+                                                           std::to_string(WTERMSIG(status)));
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        raise_run_time_error(error_text::kDeviceFault, spooler() + " exited with status " +
+                                                           std::to_string(WEXITSTATUS(status)));
     }
-    if (close_error != 0) raise_errno(close_error);
+    if (close_error != 0) raise_errno(target_, close_error);
   }
 
  private:
   // A target that has once taken nothing for the whole deadline is not
   // waited for again on this opening: the reset of the error path that
   // follows is refused at once with the same "Device timeout" instead of
-  // costing another deadline.
+  // costing another deadline; its detail is the first one's.
   void refuse_after_timeout() const {
-    if (timed_out_) raise_run_time_error(error_text::kDeviceTimeout);
+    if (timed_out_) raise_run_time_error(error_text::kDeviceTimeout, timeout_detail_);
   }
-  [[noreturn]] void raise_timeout() {
+  [[noreturn]] void raise_timeout(std::string detail) {
     timed_out_ = true;
-    raise_run_time_error(error_text::kDeviceTimeout);
+    timeout_detail_ = std::move(detail);
+    raise_run_time_error(error_text::kDeviceTimeout, timeout_detail_);
   }
 
   // A write: a target that takes nothing is waited for up to the stall
@@ -190,7 +218,7 @@ class DescriptorPort : public PrinterPort {
     pollfd fds[2] = {{-1, 0, 0}, {messages_, POLLIN, 0}};
     if (target != nullptr) fds[0] = *target;
     const int ready = poll(fds, 2, timeout);
-    if (ready < 0 && errno != EINTR) raise_errno(errno);
+    if (ready < 0 && errno != EINTR) raise_errno(target_, errno);
     if (ready > 0 && fds[1].revents != 0) read_messages();
     run_request_check();
     return ready > 0 ? fds[0].revents : 0;
@@ -201,7 +229,7 @@ class DescriptorPort : public PrinterPort {
   // ready.
   bool wait_for_room(Clock::time_point deadline, bool reported_ready) {
     const int left = milliseconds_until(deadline);
-    if (left == 0) raise_timeout();
+    if (left == 0) raise_timeout(target_ + " took no byte for " + duration_text(options_.stall_deadline));
     if (reported_ready) {
       // The previous poll said ready and the write still took nothing.
       wait_once(nullptr, std::min(left, kBusyRetryMilliseconds));
@@ -224,9 +252,11 @@ class DescriptorPort : public PrinterPort {
       int status = 0;
       const pid_t reaped = waitpid(child, &status, WNOHANG);
       if (reaped == child) return status;
-      if (reaped < 0 && errno != EINTR) raise_run_time_error(error_text::kDeviceFault);
+      if (reaped < 0 && errno != EINTR)
+        raise_run_time_error(error_text::kDeviceFault, spooler() + ": " + std::strerror(errno));
       const int left = milliseconds_until(deadline);
-      if (left == 0) raise_timeout();
+      if (left == 0)
+        raise_timeout(spooler() + " did not end within " + duration_text(options_.stall_deadline));
       if (process >= 0) {
         pollfd ended{process, POLLIN, 0};
         wait_once(&ended, left);
@@ -254,11 +284,16 @@ class DescriptorPort : public PrinterPort {
     }
   }
 
+  // "spooler 'lp -o raw'": the command of a "|command" target.
+  std::string spooler() const { return "spooler '" + target_.substr(1) + "'"; }
+
+  std::string target_;
   int fd_;
   pid_t child_;          // the spooler command, or -1
   pid_t left_child_ = -1;  // a spooler given up on by a close that did not finish
   int messages_;         // the read end of the spooler's standard error, or -1
   bool timed_out_ = false;  // a wait on this opening ran out its deadline
+  std::string timeout_detail_;  // what that time-out said
   PrinterPortOptions options_;
 };
 
@@ -306,8 +341,8 @@ std::unique_ptr<PrinterPort> open_path(const std::string& path, const PrinterPor
     fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | create,
                 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) raise_errno(errno);
-  return std::make_unique<DescriptorPort>(fd, -1, -1, options);
+  if (fd < 0) raise_errno(path, errno);
+  return std::make_unique<DescriptorPort>(path, fd, -1, -1, options);
 }
 
 // Releases the spawn attributes and file actions on every way out.
@@ -336,14 +371,15 @@ struct PipeEnds {
 
 std::unique_ptr<PrinterPort> open_command(const std::string& command,
                                           const PrinterPortOptions& options) {
+  const std::string target = "|" + command;
   PipeEnds input;
   PipeEnds messages;
   int ends[2];
-  if (pipe2(ends, O_CLOEXEC) != 0) raise_errno(errno);
+  if (pipe2(ends, O_CLOEXEC) != 0) raise_errno(target, errno);
   input.read = ends[0];
   input.write = ends[1];
   if (options.spooler_messages != nullptr) {
-    if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) raise_errno(errno);
+    if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) raise_errno(target, errno);
     messages.read = ends[0];
     messages.write = ends[1];
     // Only the program's end is non-blocking.
@@ -378,12 +414,12 @@ std::unique_ptr<PrinterPort> open_command(const std::string& command,
   int spawn_error = posix_spawn(&child, shell, &setup.actions, &setup.attributes, argv, environ);
   close_quietly(input.read);
   close_quietly(messages.write);
-  if (spawn_error != 0) raise_errno(spawn_error);
+  if (spawn_error != 0) raise_errno(target, spawn_error);
   // Only the program's end is non-blocking: the command reads as it likes.
   // Should that fail, closing the ends lets the command go.
   int flags = fcntl(input.write, F_GETFL);
-  if (flags < 0 || fcntl(input.write, F_SETFL, flags | O_NONBLOCK) != 0) raise_errno(errno);
-  return std::make_unique<DescriptorPort>(std::exchange(input.write, -1), child,
+  if (flags < 0 || fcntl(input.write, F_SETFL, flags | O_NONBLOCK) != 0) raise_errno(target, errno);
+  return std::make_unique<DescriptorPort>(target, std::exchange(input.write, -1), child,
                                           std::exchange(messages.read, -1), options);
 }
 

@@ -1,7 +1,10 @@
 // The printer behind the device "LPT1:": a device or file opened in append
 // mode, or a spooler command fed through a pipe. Faults are run-time errors
 // with the printer's texts ("Device timeout", "Device fault", "Out of paper",
-// "Device I/O error").
+// "Device I/O error"), their detail naming the target as set (a path, or
+// "|command") and the system's reason: "/dev/lp0: No such file or
+// directory", "/dev/lp0 took no byte for 30 seconds", "spooler 'lp -o raw'
+// exited with status 1", "spooler 'lp -o raw' left 3,412 bytes unread".
 #ifndef AMORTIZE_REPORT_PRINTER_PORT_H_
 #define AMORTIZE_REPORT_PRINTER_PORT_H_
 

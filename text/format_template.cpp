@@ -1,6 +1,7 @@
 #include "text/format_template.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "text/decimal_form.h"
 #include "text/line_placement.h"
@@ -168,16 +169,24 @@ void TemplateWriter::write_item(const Item& item) {
     // The first item, or the template is used up: scan from its beginning.
     next_ = find_field(picture_, 0);
     literals_from = 0;
-    if (next_.kind == Field::Kind::kNone) raise_run_time_error(error_text::kIllegalFunctionCall);
+    if (next_.kind == Field::Kind::kNone)
+      raise_run_time_error(error_text::kIllegalFunctionCall,
+                           "the picture \"" + std::string(picture_) + "\" has no field");
   }
   const Field field = next_;
+  const auto field_text = [&] {
+    return "\"" + std::string(picture_.substr(field.begin, field.end - field.begin)) + "\"";
+  };
   if (field.kind == Field::Kind::kNumeric) {
-    if (!item.is_number()) raise_run_time_error(error_text::kTypeMismatch);
+    if (!item.is_number())
+      raise_run_time_error(error_text::kTypeMismatch, "a text for the numeric field " + field_text());
     if (field.end - field.begin > static_cast<std::size_t>(kMaxNumericField)) {
-      raise_run_time_error(error_text::kIllegalFunctionCall);
+      raise_run_time_error(error_text::kIllegalFunctionCall,
+                           "the numeric field " + field_text() + " is wider than " +
+                               std::to_string(kMaxNumericField) + " characters");
     }
   } else if (item.is_number()) {
-    raise_run_time_error(error_text::kTypeMismatch);
+    raise_run_time_error(error_text::kTypeMismatch, "a number for the string field " + field_text());
   }
 
   write_literals(literals_from, field.begin);

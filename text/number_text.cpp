@@ -82,4 +82,12 @@ ShortText format_plain_number(double value) {
   return plain_text(DecimalForm::of(value), kDoubleDigits, kDoubleLetter);
 }
 
+std::string bare_number_text(float value) {
+  const ShortText plain = format_plain_number(value);
+  std::string_view text = plain.view();
+  if (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  if (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return std::string(text);
+}
+
 }  // namespace amortize

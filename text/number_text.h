@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace amortize {
@@ -36,6 +37,11 @@ class ShortText {
 ShortText format_plain_number(std::int16_t value);
 ShortText format_plain_number(float value);
 ShortText format_plain_number(double value);
+
+/// The plain number text of a single without its sign blank and its
+/// trailing blank, for the messages on standard error: -1 -> "-1", 70000 ->
+/// "70000", 1e10 -> "1E+10".
+std::string bare_number_text(float value);
 
 }  // namespace amortize
 

@@ -64,7 +64,8 @@ struct Menu {
 
   MenuEnd run(std::initializer_list<std::string> lines) {
     rig.screen.type_lines(lines);
-    return run_change_menu(rig.loan, rig.screen, rig.channel);
+    RunProgress progress;
+    return run_change_menu(rig.loan, rig.screen, rig.channel, progress);
   }
   // What the screen shows between the answer to the first menu prompt and
   // the next drawing: the item being typed again.

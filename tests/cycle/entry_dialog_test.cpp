@@ -105,7 +105,8 @@ const Script kHomeToPayment = kToLoanType + kHome + kBorrower + kTerm30;
 std::string run_dialog(LoanRecord& loan, TestConsole& console, ReportChannel& channel,
                        const std::vector<std::string>& lines) {
   for (const std::string& line : lines) console.type_line(line);
-  return run_time_error_of([&] { run_entry_dialog(loan, console, channel); });
+  RunProgress progress;
+  return run_time_error_of([&] { run_entry_dialog(loan, console, channel, progress); });
 }
 
 struct DialogCase {
@@ -379,7 +380,9 @@ TEST(EntryDialogTest, ControlBytesOfAnswerFilesBecomeBlanksInTheTextsTheReportPr
     LoanRecord loan;
     loan.interest_method = "Q";
     loan.specified_payment = 99.5;
-    EXPECT_EQ(run_time_error_of([&] { run_entry_dialog(loan, *console, channel); }), kNoRunTimeError);
+    RunProgress progress;
+    EXPECT_EQ(run_time_error_of([&] { run_entry_dialog(loan, *console, channel, progress); }),
+              kNoRunTimeError);
     // The loan type is a home loan's as the screen showed it, so the method
     // is not asked; the answers kept only to be compared keep their control
     // bytes, so "Y" and a vertical tab is not "Y" and no payment is asked.

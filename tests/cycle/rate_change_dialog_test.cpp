@@ -46,7 +46,8 @@ struct Dialog {
   // returned.
   std::string run(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) console.type_line(line);
-    return run_time_error_of([&] { run_rate_change_dialog(loan, console); });
+    RunProgress progress;
+    return run_time_error_of([&] { run_rate_change_dialog(loan, console, progress); });
   }
 };
 

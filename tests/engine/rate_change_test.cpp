@@ -46,7 +46,7 @@ const LoanTerms kHomeLoan = {.years = 15, .principal = 50000, .rate_percent = 10
 // The tables just before the recomputation runs, for the figures at the old
 // rate.
 ScheduleTables tables_at_old_rate;
-void keep_old_tables_then_recompute(LoanRecord& loan) {
+void keep_old_tables_then_recompute(LoanRecord& loan, FiguringProgress*) {
   tables_at_old_rate = loan.tables;
   recompute_rate_changes(loan);
 }

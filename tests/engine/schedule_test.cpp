@@ -300,7 +300,7 @@ TEST(FigureLoan, FirstDueMonthBelowOneIsOutOfRange) {
 int recompute_calls = 0;
 // Marks month 3's interest, so a row shows whether the hook ran between
 // the fill (which would overwrite the mark) and the walk.
-void mark_rate_changes(LoanRecord& loan) {
+void mark_rate_changes(LoanRecord& loan, FiguringProgress*) {
   ++recompute_calls;
   loan.tables.interest_for[3] = 12345.67;
 }
@@ -334,7 +334,7 @@ TEST(FigureLoan, VariableRateLoanIsRecomputedBetweenFillAndWalk) {
 }
 
 // An extension by the recomputation raises term_years only.
-void extend_by_a_year(LoanRecord& loan) { loan.term_years += 1; }
+void extend_by_a_year(LoanRecord& loan, FiguringProgress*) { loan.term_years += 1; }
 
 TEST(FigureLoan, ExtensionCountsForLaterYearsButNotForTheFirst) {
   struct Case {

@@ -86,7 +86,7 @@ TEST(SinglePaymentLoan, WritesIndexOneOnlyWhateverTheDueMonth) {
 }
 
 int recompute_calls = 0;
-void count_rate_changes(LoanRecord&) { ++recompute_calls; }
+void count_rate_changes(LoanRecord&, FiguringProgress*) { ++recompute_calls; }
 
 TEST(SinglePaymentLoan, VariableRateIsChargedTheInitialRateWithoutRecomputation) {
   LoanRecord loan = make_loan({.loan_type = "AUTO", .principal = 10000, .rate_percent = 12,
