@@ -16,6 +16,7 @@
 #include "console/terminal_console.h"
 #include "cycle/run_cycle.h"
 #include "engine/run_time_error.h"
+#include "report/csv_export.h"
 #include "report/printer_port.h"
 
 namespace {
@@ -38,14 +39,18 @@ constexpr const char* kUsage =
     "screen; any other key returns to the live screen and acts as usual.\n"
     "\n"
     "Environment:\n"
+    "  AMORTIZE_CSV      a file that every completed report is also appended\n"
+    "                    to as CSV rows, one per schedule line and total (a\n"
+    "                    header row when the file is empty); unset or empty:\n"
+    "                    no export\n"
     "  AMORTIZE_PRINTER  the printer: a device or file (appended to), or\n"
     "                    |command to pipe the printer bytes to a spooler;\n"
     "                    unset or empty: /dev/lp0\n"
     "  NO_COLOR          when set and not empty: the terminal's own colours\n"
     "\n"
     "Exit status: 0 when the operator ends the program or stops it with\n"
-    "Ctrl-C, 1 when it ends through an error or because its input ended,\n"
-    "2 for a usage error.\n";
+    "Ctrl-C, 1 when it ends through an error or because its input ended, or\n"
+    "when the CSV file cannot be opened or written, 2 for a usage error.\n";
 
 bool use_terminal() {
   const char* term = std::getenv("TERM");
@@ -89,9 +94,24 @@ int main(int argc, char** argv) {
   }
 
   using namespace amortize;
+  // The export is opened before anything else happens, so a file that
+  // cannot be opened stops the program before the screen is touched and
+  // before anything is typed. Its writes give way to a stop or terminate
+  // request as the printer's do.
+  std::unique_ptr<Console> console;
+  const std::string csv_path = setting("AMORTIZE_CSV");
+  std::unique_ptr<CsvExportFile> csv;
+  if (!csv_path.empty()) {
+    int error = 0;
+    csv = CsvExportFile::open(csv_path, error, [&console] { console->check_stop(); });
+    if (!csv) {
+      std::fprintf(stderr, "amortize: %s\n", csv_open_failed_text(csv_path, error).c_str());
+      return 1;
+    }
+  }
+
   bool terminal = use_terminal();
   install_signal_handlers();
-  std::unique_ptr<Console> console;
   if (terminal) console = make_terminal_console(TerminalOptions{!setting("NO_COLOR").empty()});
   if (!console) console = make_line_console(STDIN_FILENO, STDOUT_FILENO);
 
@@ -107,7 +127,8 @@ int main(int argc, char** argv) {
   ProgramEnd end;
   int end_signal = 0;
   {
-    RunCycle cycle(*console, [&] { return open_printer_port(printer_target, printer_options); });
+    RunCycle cycle(*console, [&] { return open_printer_port(printer_target, printer_options); },
+                   csv.get());
     // Only a terminate request leaves the run: any other exception, an
     // internal error included, ends it there with the printer handed over.
     try {
@@ -121,7 +142,16 @@ int main(int argc, char** argv) {
   if (!spooler_messages.empty())
     std::fwrite(spooler_messages.data(), 1, spooler_messages.size(), stderr);
 
+  // A failed export changes nothing of how the program ended: its line
+  // comes after the ending's own reason, and the status becomes 1 unless the
+  // ending gave one already (a signal is re-raised all the same).
+  const bool export_failed = csv && !csv->failure().empty();
+  const auto report_export = [&] {
+    if (export_failed)
+      std::fprintf(stderr, "amortize: %s\n", csv_export_failed_text(csv->failure()).c_str());
+  };
   if (end_signal != 0) {
+    report_export();
     std::signal(end_signal, SIG_DFL);
     std::raise(end_signal);
   }
@@ -131,5 +161,6 @@ int main(int argc, char** argv) {
     end.message = end.reason;
   }
   if (end.exit_status != 0) std::fprintf(stderr, "amortize: %s\n", end.message.c_str());
-  return end.exit_status;
+  report_export();
+  return end.exit_status != 0 ? end.exit_status : export_failed ? 1 : 0;
 }

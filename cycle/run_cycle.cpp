@@ -1,6 +1,7 @@
 #include "cycle/run_cycle.h"
 
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,8 +23,8 @@ constexpr std::string_view kClosingQuestion = "DO YOU WISH TO MAKE A CHANGE IN T
 
 }  // namespace
 
-RunCycle::RunCycle(Console& console, PrinterOpener open_printer)
-    : console_(console), channel_(console, std::move(open_printer)) {}
+RunCycle::RunCycle(Console& console, PrinterOpener open_printer, CsvTarget* csv)
+    : console_(console), channel_(console, std::move(open_printer)), csv_(csv) {}
 
 ProgramEnd RunCycle::run() {
   // Start-up, once per program start.
@@ -163,7 +164,16 @@ RunCycle::Next RunCycle::report_run() {
   ScheduleTableWriter table(year_text_, channel_);
   // The closing lines follow the final row, unless the first-year cut-off
   // stopped the walk.
-  figure_loan(loan_, table, recompute_rate_changes, &progress_.start_figuring());
+  ++runs_;
+  ScheduleSink* sink = &table;
+  std::optional<TeeSink> report_then_export;
+  if (csv_ != nullptr) {
+    // The export's rows come after the report's lines of each call, so they
+    // hold only what the report wrote.
+    csv_rows_.begin_run(runs_, loan_.borrower_name, loan_.loan_type);
+    sink = &report_then_export.emplace(table, csv_rows_);
+  }
+  figure_loan(loan_, *sink, recompute_rate_changes, &progress_.start_figuring());
   return Next::kFinishRun;
 }
 
@@ -173,6 +183,9 @@ RunCycle::Next RunCycle::finish_run() {
     channel_.write_printer_sequence(PrinterSequence::kReportEnd);
     channel_.flush();
   }
+  // The report is complete and the printer has its bytes: a printer fault
+  // up to here has ended the run without its rows.
+  if (csv_ != nullptr) csv_->append_run(csv_rows_.rows());
   console_.end_line();
   console_.end_line();
   console_.write_line("PROGRAM PRINTED");

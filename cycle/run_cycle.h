@@ -11,8 +11,10 @@
 #include "console/console.h"
 #include "cycle/run_progress.h"
 #include "engine/loan_record.h"
+#include "report/csv_export.h"
 #include "report/printer_port.h"
 #include "report/report_channel.h"
+#include "report/schedule_csv.h"
 #include "report/short_year_text.h"
 
 namespace amortize {
@@ -29,7 +31,11 @@ struct ProgramEnd {
 
 class RunCycle {
  public:
-  RunCycle(Console& console, PrinterOpener open_printer);
+  /// `csv`, when given, receives the CSV rows of every run whose report is
+  /// complete, once its printer bytes are handed over (after the flush at
+  /// the end of the run): a run that ends through the error trap, a stop or
+  /// a terminate request gives it nothing. It must outlive the cycle.
+  RunCycle(Console& console, PrinterOpener open_printer, CsvTarget* csv = nullptr);
 
   /// Runs the program from start-up to end_program, or to "*Break*" after a
   /// stop request (status 0; status 1 with the trapped error's reason when
@@ -84,6 +90,9 @@ class RunCycle {
   ShortYearText year_text_;
   ReportChannel channel_;
   RunProgress progress_;
+  CsvTarget* csv_;
+  int runs_ = 0;  ///< reports begun since start-up
+  ScheduleCsvWriter csv_rows_;
 };
 
 }  // namespace amortize

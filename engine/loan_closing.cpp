@@ -28,6 +28,9 @@ ClosedRateChange LoanClosing::rate_change(int j) const {
   ClosedRateChange change;
   change.year = changes.change_year[entry];
   change.month = changes.change_month[entry];
+  const long double years_on =
+      (wide(changes.effective_month[entry]) - kOneSingle - wide(change.month)) / kTwelveSingle;
+  change.calendar_year = to_single(full_year(wide(loan_.first_due_year)) + years_on);
   change.new_rate_percent = changes.new_rate_percent[entry];
   change.interest_added = changes.interest_adjustment[entry];
   return change;

@@ -33,6 +33,12 @@ struct ScheduleRow {
 struct ClosedRateChange {
   float month = 0;             ///< change_month[j], as typed
   float year = 0;              ///< change_year[j], the two-digit year as typed
+  /// The four-digit year of the change month in the schedule's calendar:
+  /// full_year(first_due_year) plus the years from the first payment's year
+  /// to the change's, with the hundred more of a change the dialog took to
+  /// lie in the next century (effective_month[j] - 1 - change_month[j] is
+  /// twelve months a year), as a single.
+  float calendar_year = 0;
   float new_rate_percent = 0;  ///< new_rate_percent[j]
   double interest_added = 0;   ///< interest_adjustment[j]: old-rate interest carried into the balance
 };

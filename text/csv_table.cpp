@@ -22,6 +22,16 @@ std::string_view kind_text(CsvRowKind kind) {
   return "";
 }
 
+void append_whole(std::string& out, int value) {
+  char digits[16];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, result.ptr);
+}
+
+void append_optional(std::string& out, const std::optional<int>& value) {
+  if (value) append_whole(out, *value);
+}
+
 void append_optional(std::string& out, const std::optional<float>& value) {
   if (value) append_csv_single(out, *value);
 }
@@ -30,11 +40,7 @@ void append_optional(std::string& out, const std::optional<double>& value) {
   if (value) append_csv_cents(out, *value);
 }
 
-void run_field(std::string& out, const CsvRun& run, const CsvRow&) {
-  char digits[16];
-  const auto result = std::to_chars(digits, digits + sizeof digits, run.number);
-  out.append(digits, result.ptr);
-}
+void run_field(std::string& out, const CsvRun& run, const CsvRow&) { append_whole(out, run.number); }
 
 void borrower_field(std::string& out, const CsvRun& run, const CsvRow&) {
   append_csv_text(out, run.borrower);

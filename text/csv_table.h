@@ -39,12 +39,12 @@ struct CsvRun {
   std::string_view loan_type;  ///< loan_type
 };
 
-/// The values of one row; an empty optional is an empty field. Month, year
-/// and number are whole numbers (singles, as the tables hold them), the rate
-/// a single, the amounts doubles.
+/// The values of one row; an empty optional is an empty field. Month and
+/// year are singles as the tables hold them (whole numbers in practice), the
+/// rate a single, the amounts doubles.
 struct CsvRow {
   CsvRowKind kind = CsvRowKind::kPayment;
-  std::optional<float> number;
+  std::optional<int> number;
   std::optional<float> month;
   std::optional<float> year;
   std::optional<float> rate;

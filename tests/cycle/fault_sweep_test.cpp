@@ -7,7 +7,9 @@
 // before the fault (and the final reset when it cleared), and the screen
 // showing what the good run showed up to the hand-over that failed, then
 // the end: "PROGRAM ENDED" when the reset went out, the fault's text on a
-// row of its own when it failed again.
+// row of its own when it failed again. The CSV export gets the run's rows
+// only when the fault came after the report was complete and handed over
+// (in the final reset), and then exactly those of the good run.
 //
 // The offsets of each report are split into shards, each a test of its own,
 // so that ctest runs them side by side.
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "cycle/run_cycle.h"
+#include "tests/support/memory_csv.h"
 #include "tests/support/memory_printer.h"
 #include "tests/support/test_console.h"
 
@@ -78,6 +81,7 @@ class NotingPort : public PrinterPort {
 struct GoodRun {
   std::string printed;
   std::string transcript;
+  std::vector<std::string> exported;
   // Per hand-over: its first byte's offset and the transcript length then.
   std::vector<std::size_t> first_byte;
   std::vector<std::size_t> transcript_at_write;
@@ -89,13 +93,16 @@ GoodRun good_run(const Report& report) {
   MemoryPrinter printer;
   PrinterOpener open = printer.opener();
   for (const std::string& answer : report.answers) console.type_line(answer);
+  MemoryCsv csv;
   {
-    RunCycle cycle(console, [&] {
-      return std::make_unique<NotingPort>(open(), console, run.transcript_at_write);
-    });
+    RunCycle cycle(
+        console,
+        [&] { return std::make_unique<NotingPort>(open(), console, run.transcript_at_write); },
+        &csv);
     const ProgramEnd end = cycle.run();
     EXPECT_EQ(end.exit_status, 0) << end.reason;
   }
+  run.exported = csv.writes;
   run.printed = printer.bytes();
   run.transcript = console.transcript();
   std::size_t offset = 0;
@@ -127,6 +134,8 @@ TEST_P(FaultSweep, EveryOffsetEndsThroughTheTrapWithTheBytesBeforeIt) {
   // (in full blocks for the long report), the end of the report, the reset:
   // faults land in each kind of hand-over.
   ASSERT_GE(good.first_byte.size(), 3u);
+  ASSERT_EQ(good.exported.size(), 1u);
+  const std::size_t report_bytes = good.printed.size() - report.final_reset->size();
 
   int failures = 0;
   for (std::size_t offset = static_cast<std::size_t>(shard); offset < good.printed.size();
@@ -141,10 +150,13 @@ TEST_P(FaultSweep, EveryOffsetEndsThroughTheTrapWithTheBytesBeforeIt) {
       }
       for (const std::string& answer : report.answers) console.type_line(answer);
       ProgramEnd end;
+      MemoryCsv csv;
       {
-        RunCycle cycle(console, printer.opener());
+        RunCycle cycle(console, printer.opener(), &csv);
         end = cycle.run();
       }
+      const std::vector<std::string> expected_export =
+          offset < report_bytes ? std::vector<std::string>{} : good.exported;
       const std::string kept = good.printed.substr(0, offset);
       const std::string expected_bytes = clears ? kept + *report.final_reset : kept;
       const std::string& t = console.transcript();
@@ -155,7 +167,8 @@ TEST_P(FaultSweep, EveryOffsetEndsThroughTheTrapWithTheBytesBeforeIt) {
           (clears ? rest == "PROGRAM ENDED\n"
                   : (rest == "Out of paper\n" || rest == "\nOut of paper\n"));
       const bool ok = end.exit_status == 1 && end.reason == "Out of paper" &&
-                      printer.bytes() == expected_bytes && printer.open_ports() == 0 && screen_ok;
+                      printer.bytes() == expected_bytes && printer.open_ports() == 0 && screen_ok &&
+                      csv.writes == expected_export;
       if (!ok && ++failures <= 5) {
         ADD_FAILURE() << report.name << ", fault at byte " << offset << " of "
                       << good.printed.size() << (clears ? " that clears" : " that stays")
@@ -163,6 +176,8 @@ TEST_P(FaultSweep, EveryOffsetEndsThroughTheTrapWithTheBytesBeforeIt) {
                       << "\", printer " << printer.bytes().size() << " bytes (expected "
                       << expected_bytes.size()
                       << (printer.bytes() == expected_bytes ? ", the same" : ", others")
+                      << "), CSV " << csv.writes.size() << " writes (expected "
+                      << expected_export.size()
                       << "), screen after the good run's first " << before << " characters: "
                       << testing::PrintToString(std::string(rest.substr(0, 200)));
       }

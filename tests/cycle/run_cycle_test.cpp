@@ -20,6 +20,7 @@
 #include <system_error>
 
 #include "tests/support/test_console.h"
+#include "tests/support/memory_csv.h"
 #include "tests/support/memory_printer.h"
 
 namespace amortize {
@@ -537,6 +538,130 @@ TEST(RunCycleTest, APrinterThatTimedOutCostsOneDeadline) {
   EXPECT_TRUE(ends_with(console.transcript(), "? 7.75\nDevice timeout\n")) << console.transcript();
   EXPECT_GE(took, deadline);
   EXPECT_LT(took, deadline * 3 / 2);
+}
+
+// The CSV export beside the report: one write per completed run, after the
+// report's printer bytes, numbered from the first report on.
+struct ExportingCycle {
+  TestConsole console;
+  MemoryPrinter printer;
+  MemoryCsv csv;
+  RunCycle cycle{console, printer.opener(), &csv};
+};
+
+// A write in short: each row's run number and kind ("p" a payment, "y" a
+// year, "l" the loan, "c" a rate change), separated by blanks.
+std::string outline_of(const std::string& rows) {
+  std::string outline;
+  std::size_t start = 0;
+  while (start < rows.size()) {
+    const std::size_t end = rows.find("\r\n", start);
+    if (end == std::string::npos) return outline + "(no CR LF)";
+    const std::string row = rows.substr(start, end - start);
+    const char kind = row.find(",payment,") != std::string::npos       ? 'p'
+                      : row.find(",year,") != std::string::npos        ? 'y'
+                      : row.find(",loan,") != std::string::npos        ? 'l'
+                      : row.find(",rate change,") != std::string::npos ? 'c'
+                                                                        : '?';
+    if (!outline.empty()) outline += ' ';
+    outline += row.substr(0, row.find(',')) + kind;
+    start = end + 2;
+  }
+  return outline;
+}
+
+// The outline of a run of twelve payments, then `tail` ("y l": the year and
+// the loan), all numbered `run`.
+std::string twelve_payments_then(const std::string& run, std::initializer_list<char> tail) {
+  std::string outline;
+  for (int i = 0; i < 12; ++i) outline += (i ? " " : "") + run + "p";
+  for (char kind : tail) outline += " " + run + kind;
+  return outline;
+}
+
+TEST(RunCycleExportTest, EachCompletedRunIsOneWriteWithItsNumber) {
+  ExportingCycle c;
+  type_auto_loan(c.console, "P");
+  // Figured again unchanged, then as a home loan of two years cut off after
+  // its first year.
+  c.console.type_lines({"Y", "0", "Y", "1", "HOME", "6", "2,0", "13", "N", "0", "N"});
+  const ProgramEnd end = c.cycle.run();
+  EXPECT_EQ(end.exit_status, 0);
+  ASSERT_EQ(c.csv.writes.size(), 3u);
+  EXPECT_EQ(outline_of(c.csv.writes[0]), twelve_payments_then("1", {'y', 'l'}));
+  EXPECT_EQ(outline_of(c.csv.writes[1]), twelve_payments_then("2", {'y', 'l'}));
+  // The cut-off shows the first year and its total: no loan row.
+  EXPECT_EQ(outline_of(c.csv.writes[2]), twelve_payments_then("3", {'y'}));
+  EXPECT_EQ(c.csv.writes[0].substr(0, c.csv.writes[0].find("\r\n")),
+            "1,JOHN SMITH,AUTO,payment,1,1,1991,12,106.62,12.00,94.62,94.62,1105.38");
+  EXPECT_TRUE(ends_with(c.csv.writes[1], "\r\n2,JOHN SMITH,AUTO,loan,,,,,1279.44,79.44,,,\r\n"));
+  EXPECT_EQ(c.csv.writes[2].substr(0, 25), "3,JOHN SMITH,HOME,payment");
+}
+
+TEST(RunCycleExportTest, TheReportIsTheSameWithTheExport) {
+  const std::initializer_list<std::string> rest = {"Y", "2", "S", "0", "N"};
+  Cycle plain;
+  type_variable_home_loan(plain.console, "P", {"12,90", "15", "11", "N"});
+  plain.console.type_lines(rest);
+  ExportingCycle exporting;
+  type_variable_home_loan(exporting.console, "P", {"12,90", "15", "11", "N"});
+  exporting.console.type_lines(rest);
+  EXPECT_EQ(plain.cycle.run().exit_status, 0);
+  EXPECT_EQ(exporting.cycle.run().exit_status, 0);
+  EXPECT_EQ(exporting.console.transcript(), plain.console.transcript());
+  EXPECT_EQ(exporting.printer.bytes(), plain.printer.bytes());
+  ASSERT_EQ(exporting.csv.writes.size(), 2u);
+  // The variable-rate run ends with its change after the loan row.
+  const std::string& first = exporting.csv.writes[0];
+  EXPECT_TRUE(ends_with(first, "1,JOHN SMITH,HOME,loan,,,,,110673.78,60673.78,,,\r\n"
+                               "1,JOHN SMITH,HOME,rate change,1,12,1990,11,,202.02,,,48686.22\r\n"))
+      << first;
+}
+
+TEST(RunCycleExportTest, ARunEndedThroughTheTrapOrAStopWritesNothing) {
+  {
+    SCOPED_TRACE("the table bound in the second run");
+    ExportingCycle c;
+    type_auto_loan(c.console, "S");
+    c.console.type_lines({"Y", "6", "37,0", "0"});
+    const ProgramEnd end = c.cycle.run();
+    EXPECT_EQ(end.reason, "Subscript out of range");
+    ASSERT_EQ(c.csv.writes.size(), 1u);
+    EXPECT_EQ(c.csv.writes[0].substr(0, 2), "1,");
+  }
+  {
+    SCOPED_TRACE("a printer fault in the report's end, after the closing lines");
+    ExportingCycle probe;
+    type_auto_loan(probe.console, "P");
+    probe.console.type_line("N");
+    ASSERT_EQ(probe.cycle.run().exit_status, 0);
+    const std::size_t report_end = probe.printer.bytes().rfind(kEpsonReportEnd);
+    ASSERT_NE(report_end, std::string::npos);
+    ExportingCycle c;
+    type_auto_loan(c.console, "P");
+    c.console.type_line("N");
+    c.printer.fail_at_byte(report_end + kEpsonReportEnd.size() - 1, ENOSPC);  // the form feed
+    EXPECT_EQ(c.cycle.run().reason, "Out of paper");
+    EXPECT_EQ(c.csv.writes.size(), 0u);
+  }
+  {
+    SCOPED_TRACE("a stop request while the printer waits");
+    TestConsole console;
+    std::string printed;
+    MemoryCsv csv;
+    RunCycle cycle(
+        console,
+        [&printed] {
+          return std::make_unique<ScriptedPort>(printed, [](int write) {
+            if (write == 2) throw StopRequest{};
+          });
+        },
+        &csv);
+    type_auto_loan(console, "P");
+    EXPECT_EQ(cycle.run().exit_status, 0);
+    EXPECT_TRUE(ends_with(console.transcript(), "\n*Break*\n"));
+    EXPECT_EQ(csv.writes.size(), 0u);
+  }
 }
 
 }  // namespace

@@ -11,7 +11,9 @@ interest method made simple by each drawing, a payment of 1 or less replaced
 by the last computed payment, the term typed into start_term_years, a short
 term's months replaced by the heading. Every report's rows, year totals and
 life-of-loan interest are compared with loan_model.py figuring the carried
-record.
+record, and so are the rows of the CSV export (AMORTIZE_CSV) of every run
+with its run number: 1 for the first report, one more for each run through
+the change menu; a run that ends through the error trap exports nothing.
 
 Usage: menu_model_check.py BINARY [SESSIONS] [SEED]
 """
@@ -305,7 +307,7 @@ def expected_run(loan, tables, changes=None):
     if end == "completed":
         years.append((str(int(model.year_of[model.current_month])), mc.money(model.year_interest)))
         life = mc.money(m.life_of_loan_interest(model))
-    return rows, years, life
+    return rows, years, life, mc.model_csv_rows(model, end)
 
 
 def rate_change_answers(rng, loan):
@@ -319,8 +321,10 @@ def rate_change_answers(rng, loan):
     return [initial] + answers, m.to_single(F(initial)), whole["changes"]
 
 
-def compare_report(lines, expected):
-    rows, years, life = expected
+def compare_report(lines, expected, records, run):
+    """The report of one run, and its rows of the CSV export, against the
+    model's run."""
+    rows, years, life, csv_rows = expected
     got_rows = [l.split() for l in lines if mc.ROW.match(l)]
     got_years = [(y, a.lstrip("%")) for y, a in (mc.YEAR.match(l).groups() for l in lines if mc.YEAR.match(l))]
     got_life = [mc.LIFE.match(l).group(1).lstrip("%") for l in lines if mc.LIFE.match(l)]
@@ -333,7 +337,7 @@ def compare_report(lines, expected):
         return "year totals %s expected %s" % (got_years, years)
     if life is not None and got_life != [life]:
         return "life of loan %s expected %s" % (got_life, life)
-    return None
+    return mc.csv_problem(records.get(run, []), lines, run, csv_rows)
 
 
 def random_session(rng):
@@ -408,17 +412,31 @@ def check_session(binary, rng):
             answers.append("14")
     with tempfile.TemporaryDirectory() as tmp:
         # The output stays on the screen: a printer file would be a fault.
-        env = dict(os.environ, AMORTIZE_PRINTER=os.path.join(tmp, "printer"))
+        export = pathlib.Path(tmp) / "export.csv"
+        env = dict(os.environ, AMORTIZE_PRINTER=os.path.join(tmp, "printer"), AMORTIZE_CSV=str(export))
         env.pop("TERM", None)
         result = subprocess.run([binary], input="\n".join(answers) + "\n", capture_output=True,
                                 text=True, env=env, timeout=60)
         if os.path.exists(env["AMORTIZE_PRINTER"]):
             return "printer bytes written", answers
+        try:
+            exported = mc.read_csv(export)
+        except AssertionError as problem:
+            return "CSV export: %s" % problem, answers
+    # The rows of each run by its number; a run that ended through the
+    # error trap has none.
+    records = {}
+    for record in exported:
+        records.setdefault(int(record["run"]), []).append(record)
+    runs = ([first_run] if first_run is not None else []) + [run for _, run in menus if run is not None]
+    if sorted(records) != list(range(1, len(runs) + 1)):
+        return "CSV runs %s for %d completed runs" % (sorted(records), len(runs)), answers
     segments = result.stdout.split("\f")[1:]
     if len(segments) != len(menus) + 1:
         return "%d screens, expected %d" % (len(segments), len(menus) + 1), answers
+    run_number = 1
     if first_run is not None:
-        problem = compare_report(segments[0].split("\n"), first_run)
+        problem = compare_report(segments[0].split("\n"), first_run, records, run_number)
         if problem:
             return "first run: " + problem, answers
     for number, ((want, run), got) in enumerate(zip(menus, segments[1:]), 1):
@@ -426,9 +444,11 @@ def check_session(binary, rng):
         if not got.startswith(want):
             return "menu screen %d differs:\n%r\nexpected\n%r" % (number, got[:len(want) + 40], want), answers
         if run is not None:
-            problem = compare_report(got[len(want):].split("\n"), run)
+            run_number += 1
+            problem = compare_report(got[len(want):].split("\n"), run, records, run_number)
             if problem:
                 return "run after menu screen %d: %s" % (number, problem), answers
+    COUNTS["CSV rows"] += len(exported)
     if result.returncode != (1 if ended_by_trap else 0):
         return "exit status %d" % result.returncode, answers
     if ended_by_trap and not result.stdout.endswith("PROGRAM ENDED\n"):
@@ -436,7 +456,7 @@ def check_session(binary, rng):
     return None, answers
 
 
-COUNTS = {"runs": 0, "variable runs": 0, "ended by the table bound": 0}
+COUNTS = {"runs": 0, "variable runs": 0, "ended by the table bound": 0, "CSV rows": 0}
 
 
 def main():

@@ -13,6 +13,14 @@ are the extension line, and for a variable rate the heading's initial-rate,
 rate-change and days lines and the closing pair of lines of each change. A
 loan that the model takes past the tables must end with exit status 1.
 
+Every loan is also exported (AMORTIZE_CSV): the CSV, read with the csv
+module, must hold one row per detail line, year total and rate change of the
+report and one loan row, in the report's order, each equal to what the report
+printed (month, the year's last two digits, the amounts without commas) and
+to the model's figures (the four-digit year, the rate in force, the amounts
+also where the report's field overflowed), with run number 1; a loan that
+ends through the error trap exports nothing.
+
 Usage: model_check.py BINARY [LOANS] [SEED]
 """
 import math
@@ -23,8 +31,11 @@ import re
 import subprocess
 import sys
 import tempfile
+import csv
+import io
 from decimal import ROUND_HALF_UP, Context, Decimal
 from fractions import Fraction
+from fractions import Fraction as F
 
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
 import loan_model as m  # noqa: E402
@@ -124,9 +135,12 @@ def random_changes(rng, loan):
 
 
 def report_lines(binary, answers):
+    """Exit status, the report's lines (screen or printer) and the rows of
+    the CSV export."""
     with tempfile.TemporaryDirectory() as tmp:
         printer = pathlib.Path(tmp) / "printer"
-        env = dict(os.environ, AMORTIZE_PRINTER=str(printer))
+        export = pathlib.Path(tmp) / "export.csv"
+        env = dict(os.environ, AMORTIZE_PRINTER=str(printer), AMORTIZE_CSV=str(export))
         env.pop("TERM", None)
         result = subprocess.run([binary], input="\n".join(answers) + "\n", capture_output=True,
                                 text=True, env=env, timeout=30)
@@ -136,7 +150,182 @@ def report_lines(binary, answers):
             # The underline command's "-1" stands before "/YEAR".
         else:
             lines = result.stdout.split("\n")
-    return result.returncode, lines
+        records = read_csv(export)
+    return result.returncode, lines, records
+
+
+CSV_COLUMNS = ["run", "borrower", "loan_type", "kind", "number", "month", "year", "rate", "payment",
+               "interest", "principal", "principal_paid", "balance"]
+AMOUNTS = CSV_COLUMNS[8:]
+# The columns each kind of row fills; the others are empty.
+CSV_FILLED = {"payment": {"number", "month", "year", "rate"} | set(AMOUNTS),
+              "year": {"year", "interest"},
+              "loan": {"payment", "interest"},
+              "rate change": {"number", "month", "year", "rate", "interest", "balance"}}
+TOTAL_PAYMENTS = re.compile(r"^TOTAL OF PAYMENTS IN LIFE OF LOAN   = \$ *(\S+)$")
+
+
+def read_csv(path):
+    """The rows of an export, as dicts by column; the file must be CSV with
+    CR LF line ends and a header row (or empty)."""
+    if not path.exists():
+        raise AssertionError("no CSV file")
+    data = path.read_bytes()
+    if not data:
+        return []
+    if not data.endswith(b"\r\n") or data.replace(b"\r\n", b"").count(b"\n"):
+        raise AssertionError("CSV lines not ended by CR LF: %r" % data[:200])
+    rows = list(csv.reader(io.StringIO(data.decode("utf-8"), newline="")))
+    if rows[0] != CSV_COLUMNS:
+        raise AssertionError("CSV header %r" % rows[0])
+    return [dict(zip(CSV_COLUMNS, row)) for row in rows[1:]]
+
+
+def printed_amount(text):
+    """An amount as the report printed it, without commas; a field too
+    narrow for it is marked "%" (None when only its exponent form shows)."""
+    text = text.lstrip("%").replace(",", "")
+    return None if not text or "D" in text else text
+
+
+def printed_rows(lines):
+    """What the CSV must hold for the report's lines, in order: (kind,
+    {column: printed text}); the year of a detail line and of a rate change
+    is its last two digits."""
+    out, adjustment, life = [], None, None
+    for line in lines:
+        if ROW.match(line):
+            tokens = line.split()
+            if any("%" in t for t in tokens):
+                # A field too wide pushes the line past the wrap (and an
+                # exponent form splits it): the model alone tells the amounts.
+                out.append(("payment", {"month": tokens[0], "year": tokens[1]}))
+                continue
+            out.append(("payment", dict(month=tokens[0], year=tokens[1],
+                                        **dict(zip(AMOUNTS, map(printed_amount, tokens[2:7]))))))
+        elif YEAR.match(line):
+            year, amount = YEAR.match(line).groups()
+            out.append(("year", {"year": year, "interest": printed_amount(amount)}))
+        elif LIFE.match(line):
+            life = printed_amount(LIFE.match(line).group(1))
+        elif TOTAL_PAYMENTS.match(line):
+            out.append(("loan", {"interest": life,
+                                 "payment": printed_amount(TOTAL_PAYMENTS.match(line).group(1))}))
+        elif CHANGE_PAIR.match(line):
+            what, date, amount = CHANGE_PAIR.match(line).groups()
+            month, _, year = date[:-len("= $")].partition("/")
+            if what.startswith("INTEREST"):
+                adjustment = printed_amount(amount)
+            else:
+                out.append(("rate change", {"month": month.strip(), "year": year.strip(),
+                                            "interest": adjustment,
+                                            "balance": printed_amount(amount)}))
+    return out
+
+
+def single_text_ok(text, value):
+    """True when `text` is the shortest decimal that reads back as the
+    single `value`."""
+    try:
+        if m.to_single(F(text)) != value:
+            return False
+    except (ValueError, ZeroDivisionError):
+        return False
+    digits = len(re.sub(r"e.*|[-.]", "", text).strip("0")) or 1
+    return all(m.to_single(F("%.*e" % (d - 1, float(value)))) != value for d in range(1, digits))
+
+
+def csv_problem(records, lines, run, model_rows=None):
+    """What is wrong with the CSV rows of one run against the report's
+    printed lines and, when given, the model's rows: per row of the report
+    (kind, {column: value}) with the four-digit years, the rates in force
+    as singles and the amounts to the cent. None when all agree."""
+    printed = printed_rows(lines)
+    if [r["kind"] for r in records] != [kind for kind, _ in printed]:
+        return "CSV kinds %s, the report shows %s" % ([r["kind"] for r in records],
+                                                      [kind for kind, _ in printed])
+    if model_rows is not None and [k for k, _ in model_rows] != [k for k, _ in printed]:
+        return "the model's rows %s differ from the report's" % [k for k, _ in model_rows]
+    numbers = {"payment": 0, "rate change": 0}
+    for i, (record, (kind, shown)) in enumerate(zip(records, printed)):
+        where = "CSV row %d (%s)" % (i + 1, kind)
+        if record["run"] != str(run):
+            return "%s: run %r, expected %d" % (where, record["run"], run)
+        for column in CSV_COLUMNS[4:]:
+            if (record[column] != "") != (column in CSV_FILLED[kind]):
+                return "%s: %s is %r" % (where, column, record[column])
+        if kind in numbers:
+            numbers[kind] += 1
+            if record["number"] != str(numbers[kind]):
+                return "%s: number %r, expected %d" % (where, record["number"], numbers[kind])
+        for column, text in shown.items():
+            if text is None:
+                continue
+            got = record[column]
+            if column == "year" and kind != "year":
+                if (F(got) - F(text)) % 100 != 0:
+                    return "%s: year %s, the report shows %s" % (where, got, text)
+            elif column == "month":
+                if F(got) != F(text):
+                    return "%s: month %s, the report shows %s" % (where, got, text)
+            elif got != text:
+                return "%s: %s %s, the report shows %s" % (where, column, got, text)
+        if model_rows is None:
+            continue
+        for column, value in model_rows[i][1].items():
+            got = record[column]
+            if column == "rate":
+                if not single_text_ok(got, value):
+                    return "%s: rate %r, the model's rate in force %s" % (where, got, float(value))
+            elif column in AMOUNTS:
+                if got != money(value).replace(",", ""):
+                    return "%s: %s %s, the model %s" % (where, column, got, money(value))
+            elif F(got) != value:
+                return "%s: %s %s, the model %s" % (where, column, got, value)
+    return None
+
+
+def rate_in_force(model, k):
+    """The rate of month k: the initial rate, then that of each change from
+    its effective month (a later change in typing order refigures its months
+    again)."""
+    rate = model.rate_percent
+    for change in getattr(model, "rate_changes", []):
+        if model.path != "single" and change["effective_month"] <= k:
+            rate = change["new_rate_percent"]
+    return rate
+
+
+def model_csv_rows(model, end):
+    """The model's rows of the export: each detail row and year total of the
+    walk, and after a completed walk the last year, the loan, the changes."""
+    rows = []
+    for event in model.events:
+        if event[0] == "row":
+            k, month, year = event[1:4]
+            rows.append(("payment", dict(month=month, year=year, rate=rate_in_force(model, k),
+                                         **dict(zip(AMOUNTS, event[4:9])))))
+        else:
+            rows.append(("year", {"year": event[1], "interest": event[2]}))
+    if end != "completed":
+        return rows
+    rows.append(("year", {"year": model.year_of[model.current_month],
+                          "interest": model.year_interest}))
+    life = m.life_of_loan_interest(model)
+    rows.append(("loan", {"interest": life, "payment": m.to_double(m.add(life, model.principal))}))
+    for j, change in enumerate(getattr(model, "rate_changes", []), start=1):
+        # The calendar year of the change month, index effective_month - 1
+        # (the month indexes count from January of the first payment's year).
+        k = change["effective_month"] - 1
+        row = {"month": change["change_month"], "rate": change["new_rate_percent"],
+               "year": m.full_year(model.first_due_year) + math.floor(F(k - 1, 12))}
+        # A single-payment loan figures no change: its pairs show what the
+        # tables held before, which the printed lines alone tell.
+        if model.path != "single":
+            row.update(interest=model.interest_adjustment.get(j, 0),
+                       balance=m.balance_after_change(model, j))
+        rows.append(("rate change", row))
+    return rows
 
 
 def months_of(loan):
@@ -231,24 +420,27 @@ def expected_report(loan):
     else:
         life = None
     heading = heading_rate_lines(loan, model) if variable else []
-    return rows, years, life, heading, pairs, extended
+    return rows, years, life, heading, pairs, extended, model_csv_rows(model, end)
 
 
-COUNTS = {"variable": 0, "extended": 0, "past the tables": 0}
+COUNTS = {"variable": 0, "extended": 0, "past the tables": 0, "CSV rows": 0}
 
 
 def check(binary, loan, answers):
     if "changes" in loan:
         COUNTS["variable"] += 1
     last_index = months_of(loan) + loan["first_due_month"] - 1
-    status, lines = report_lines(binary, answers)
+    status, lines, records = report_lines(binary, answers)
     if months_of(loan) > 6 and last_index > LAST_MONTH_INDEX:
-        return status == 1 or "expected the table bound to end the program"
-    expected = expected_report(loan)
+        expected = None
+    else:
+        expected = expected_report(loan)
     if expected is None:
         COUNTS["past the tables"] += 1
+        if records:
+            return "a run that ended through the error trap exported %d rows" % len(records)
         return status == 1 or "expected the table bound to end the program"
-    rows, years, life, heading, pairs, extended = expected
+    rows, years, life, heading, pairs, extended, csv_rows = expected
     if extended:
         COUNTS["extended"] += 1
     got_rows = [l.split() for l in lines if ROW.match(l)]
@@ -276,6 +468,10 @@ def check(binary, loan, answers):
     got_extended = [l for l in lines if EXTENDED.match(l)]
     if got_extended != extended:
         return f"extension {got_extended} expected {extended}"
+    problem = csv_problem(records, lines, 1, csv_rows)
+    if problem:
+        return problem
+    COUNTS["CSV rows"] += len(records)
     return status == 0 or f"exit status {status}"
 
 

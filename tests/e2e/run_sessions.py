@@ -9,14 +9,21 @@ Each session in the sessions folder is a set of files sharing one name:
   NAME.expect      optional: "status=N" (default 0), "stderr=TEXT" (\\n for a
                    line break) and
                    "args=ARGUMENTS" lines, "printer=TARGET" to print to
-                   TARGET instead of a fresh file, and "output=FILE" to send
-                   standard output there (the transcript is then empty)
+                   TARGET instead of a fresh file, "output=FILE" to send
+                   standard output there (the transcript is then empty), and
+                   "csv=TARGET" to export to TARGET (AMORTIZE_CSV)
+  NAME.csv         optional: the exact expected CSV export; the session then
+                   exports to a fresh file (AMORTIZE_CSV), which must end up
+                   holding exactly these bytes (none: the file is empty or
+                   was never made). Sessions without it or csv= export
+                   nothing.
 
 A session folder cannot be quietly wrong: a key of NAME.expect that is not
 one of these, a key given twice, a line that is no KEY=VALUE, a failing
-status without the stderr= it must give, and a file of a session that has
-no NAME.answers (which would never run) are errors of the folder; they fail
-the run before any session runs.
+status without the stderr= it must give, a NAME.csv beside a csv= (which
+it would not be compared with), and a file of a session that has no
+NAME.answers (which would never run) are errors of the folder; they fail the
+run before any session runs.
 
 Usage: run_sessions.py BINARY SESSIONS_DIR [NAME ...]
 Set UPDATE=1 to print what a failing session produced instead of a diff only.
@@ -43,9 +50,9 @@ def printer_text(data: bytes) -> str:
     return "".join(out)
 
 
-EXPECT_KEYS = ("status", "stderr", "args", "printer", "output")
+EXPECT_KEYS = ("status", "stderr", "args", "printer", "output", "csv")
 # The files of a session beside its answers.
-SESSION_FILES = (".transcript", ".printer", ".expect")
+SESSION_FILES = (".transcript", ".printer", ".expect", ".csv")
 
 
 class SessionFolderError(Exception):
@@ -74,7 +81,11 @@ def read_expect(path: pathlib.Path):
     if status != 0 and stderr is None:
         raise SessionFolderError("%s: status=%d needs the stderr= line the program gives with it"
                                  % (path.name, status))
-    return status, stderr, values.get("args", "").split(), values.get("printer"), values.get("output")
+    if "csv" in values and path.with_suffix(".csv").exists():
+        raise SessionFolderError("%s: csv= exports elsewhere than the fresh file %s is compared with"
+                                 % (path.name, path.with_suffix(".csv").name))
+    return (status, stderr, values.get("args", "").split(), values.get("printer"), values.get("output"),
+            values.get("csv"))
 
 
 def check_folder(folder: pathlib.Path):
@@ -99,11 +110,18 @@ def run_session(binary, folder: pathlib.Path, name: str) -> bool:
     # Transcripts are UTF-8 (the PC characters beyond ASCII as themselves).
     expected = (folder / (name + ".transcript")).read_bytes().decode("utf-8")
     printer_file = folder / (name + ".printer")
-    status, stderr, args, target, output = read_expect(folder / (name + ".expect"))
+    csv_file = folder / (name + ".csv")
+    status, stderr, args, target, output, csv_target = read_expect(folder / (name + ".expect"))
     with tempfile.TemporaryDirectory() as tmp:
         printer = pathlib.Path(tmp) / "printer"
+        export = pathlib.Path(tmp) / "export.csv"
         env = dict(os.environ, AMORTIZE_PRINTER=target or str(printer))
         env.pop("TERM", None)
+        env.pop("AMORTIZE_CSV", None)
+        if csv_target:
+            env["AMORTIZE_CSV"] = csv_target
+        elif csv_file.exists():
+            env["AMORTIZE_CSV"] = str(export)
         if output:
             with open(output, "wb") as out:
                 result = subprocess.run([binary] + args, input=answers, stdout=out,
@@ -112,6 +130,7 @@ def run_session(binary, folder: pathlib.Path, name: str) -> bool:
             result = subprocess.run([binary] + args, input=answers, capture_output=True, env=env,
                                     timeout=30)
         printed = printer.read_bytes() if printer.exists() else b""
+        exported = export.read_bytes() if export.exists() else b""
     ok = True
     actual = (result.stdout or b"").decode("utf-8", "backslashreplace")
     if actual != expected:
@@ -128,6 +147,13 @@ def run_session(binary, folder: pathlib.Path, name: str) -> bool:
     elif printed:
         print(f"{name}: unexpected printer bytes: {printer_text(printed)!r}")
         ok = False
+    if csv_file.exists():
+        want = csv_file.read_bytes()
+        if want != exported:
+            print(f"{name}: CSV export differs")
+            show_diff("CSV", want.decode("utf-8", "backslashreplace"),
+                      exported.decode("utf-8", "backslashreplace"))
+            ok = False
     if result.returncode != status:
         print(f"{name}: exit status {result.returncode}, expected {status}")
         ok = False
@@ -142,6 +168,8 @@ def run_session(binary, folder: pathlib.Path, name: str) -> bool:
         print(f"--- {name} produced ---\n{actual}")
         if printed:
             print(f"--- {name} printer ---\n{printer_text(printed)}")
+        if exported:
+            print(f"--- {name} CSV ---\n{exported.decode('utf-8', 'backslashreplace')}")
     return ok
 
 

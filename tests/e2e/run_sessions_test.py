@@ -47,6 +47,14 @@ CASES = [
      "lost.expect has no lost.answers beside it"),
     ("a transcript one letter off", lambda d: edit(d / "version.transcript", "amortize", "amortise"),
      "version: transcript differs"),
+    # --version ends before the export is opened: it exports nothing.
+    ("a CSV export the program does not give", lambda d: (d / "version.csv").write_bytes(b"run\r\n"),
+     "version: CSV export differs"),
+    ("a CSV export with another target too",
+     lambda d: ((d / "version.csv").write_bytes(b""), edit(d / "version.expect", "args=", "csv=/dev/null\nargs=")),
+     "version.expect: csv= exports elsewhere"),
+    ("a CSV export without answers", lambda d: (d / "lost.csv").write_bytes(b""),
+     "lost.csv has no lost.answers beside it"),
 ]
 
 

@@ -15,6 +15,11 @@ the program within a second, SIGINT with status 0 and the others by the
 same signal, with nothing on standard error; what the pipe holds is the
 start of a good run's transcript, and "*Break*" only as far as it fits.
 
+And with the CSV export on a full disk (/dev/full), a signal at the closing
+question after the run: the signal's ending wins (SIGTERM re-raised, SIGINT
+"*Break*" with status 1 for the failed export) and the export's line is the
+one on standard error.
+
 Usage: signal_sessions.py BINARY
 """
 import concurrent.futures
@@ -80,6 +85,20 @@ def no_core_file():
     resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
 
 
+def signal_and_wait(program, sig):
+    """Sends the signal; the exit status and the seconds the program took to
+    end, or None (the program killed) when it was still running 10 s later."""
+    sent = time.monotonic()
+    program.send_signal(sig)
+    try:
+        status = program.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        program.kill()
+        program.wait()
+        return None
+    return status, time.monotonic() - sent
+
+
 def check(binary, mode, sig, good_transcript, good_printed):
     problems = []
     with tempfile.TemporaryDirectory() as tmp:
@@ -105,14 +124,10 @@ def check(binary, mode, sig, good_transcript, good_printed):
                 wait_for(lambda: os.path.exists(out) and os.path.getsize(out) > 8192, 5)
             else:
                 time.sleep(0.5)
-            sent = time.monotonic()
-            program.send_signal(sig)
-            try:
-                status = program.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                program.kill()
+            ended = signal_and_wait(program, sig)
+            if ended is None:
                 return ["still running 10 s after the signal"]
-            took = time.monotonic() - sent
+            status, took = ended
             stdout.seek(0)
             transcript = stdout.read()
             stderr.seek(0)
@@ -169,15 +184,10 @@ def check_stalled_reader(binary, sig, good_transcript):
                     program.kill()
                     program.wait()
                     return ["the transcript never filled the pipe"]
-                sent = time.monotonic()
-                program.send_signal(sig)
-                try:
-                    status = program.wait(timeout=10)
-                except subprocess.TimeoutExpired:
-                    program.kill()
-                    program.wait()
+                ended = signal_and_wait(program, sig)
+                if ended is None:
                     return ["still running 10 s after the signal"]
-                took = time.monotonic() - sent
+                status, took = ended
                 stderr.seek(0)
                 errors = stderr.read()
             transcript = read_all(reader)
@@ -227,6 +237,45 @@ def read_all(fd):
         data += block
 
 
+SMALL_LOAN = ["E", "S", "AUTO", "S", "JOHN SMITH", "1 MAIN ST", "SPRINGFIELD, IL", "1,0", "91", "1",
+              "30", "1200", "12"]
+CLOSING_QUESTION = b"(Y OR N)\n? "
+EXPORT_FAILED = b"amortize: CSV export failed: /dev/full: No space left on device\n"
+
+
+def check_failed_export(binary, sig):
+    """A signal at the closing question after a run whose export failed."""
+    problems = []
+    with tempfile.TemporaryDirectory() as tmp:
+        with open(os.path.join(tmp, "stdout"), "w+b") as stdout, \
+                open(os.path.join(tmp, "stderr"), "w+b") as stderr:
+            env = dict(environment(os.path.join(tmp, "printer")), AMORTIZE_CSV="/dev/full")
+            program = subprocess.Popen([binary], stdin=subprocess.PIPE, stdout=stdout,
+                                       stderr=stderr, env=env, preexec_fn=no_core_file)
+            program.stdin.write("".join(a + "\n" for a in SMALL_LOAN).encode())
+            program.stdin.flush()
+            if not wait_for(lambda: pathlib.Path(stdout.name).read_bytes().endswith(CLOSING_QUESTION), 10):
+                program.kill()
+                program.wait()
+                return ["the closing question did not come"]
+            ended = signal_and_wait(program, sig)
+            if ended is None:
+                return ["still running 10 s after the signal"]
+            status = ended[0]
+            stdout.seek(0)
+            transcript = stdout.read()
+            stderr.seek(0)
+            errors = stderr.read()
+    expected_status = 1 if sig == signal.SIGINT else -sig
+    if status != expected_status:
+        problems.append("status %r, expected %r" % (status, expected_status))
+    if sig == signal.SIGINT and not transcript.endswith(CLOSING_QUESTION + b"\n" + BREAK):
+        problems.append("no *Break* at the end: %r" % transcript[-80:])
+    if errors != EXPORT_FAILED:
+        problems.append("standard error %r, expected %r" % (errors, EXPORT_FAILED))
+    return problems
+
+
 def main():
     binary = os.path.abspath(sys.argv[1])
     with tempfile.TemporaryDirectory() as tmp:
@@ -239,6 +288,8 @@ def main():
     cases += [("screen to a stalled reader, %s" % sig.name,
                lambda sig=sig: check_stalled_reader(binary, sig, good_screen))
               for sig in signals]
+    cases += [("CSV export failed, then %s" % sig.name, lambda sig=sig: check_failed_export(binary, sig))
+              for sig in (signal.SIGTERM, signal.SIGINT)]
     failed = 0
     with concurrent.futures.ThreadPoolExecutor(len(cases)) as pool:
         results = pool.map(lambda c: c[1](), cases)

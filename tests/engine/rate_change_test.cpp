@@ -139,6 +139,32 @@ TEST(RateChange, ClosingCallCarriesEachChangesPairAndTheExtension) {
   EXPECT_EQ(closing.extension_months, 27.0f);
 }
 
+// The change's four-digit year follows the schedule's calendar, the century
+// the dialog chose for it included, not the two-digit year's own window.
+TEST(RateChange, ClosingGivesTheChangesYearInTheSchedulesCalendar) {
+  struct Case {
+    float first_due_year, month, year, calendar_year;
+  };
+  const Case cases[] = {
+      {90, 12, 90, 1990},  // the December before a January first payment
+      {91, 3, 95, 1995},
+      {95, 3, 2, 2002},    // taken to lie in the next century
+      {99, 1, 0, 2000},
+      {50, 3, 70, 2070},   // 2050 + 20, where the window alone says 1970
+      {91, 13, 90, 1990},  // a month typed past December stays in its year
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.month << "/" << c.year << " from year " << c.first_due_year);
+    LoanRecord loan;
+    loan.first_due_year = c.first_due_year;
+    loan.rate_change_count = 1;
+    loan.rate_changes.change_month[1] = c.month;
+    loan.rate_changes.change_year[1] = c.year;
+    loan.rate_changes.effective_month[1] = effective_month(c.month, c.year, c.first_due_year);
+    EXPECT_EQ(LoanClosing(loan).rate_change(1).calendar_year, c.calendar_year);
+  }
+}
+
 TEST(RateChange, RowsCarryTheRateInForce) {
   struct Case {
     const char* name;

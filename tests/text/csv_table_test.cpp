@@ -153,17 +153,17 @@ TEST(CsvTableTest, RowsOfEachKind) {
   };
   const Case cases[] = {
       {"a payment",
-       {CsvRowKind::kPayment, 1.0f, 3.0f, 1995.0f, 10.5f, 877.57, 750.0, 127.57, 127.57, 99872.43},
+       {CsvRowKind::kPayment, 1, 3.0f, 1995.0f, 10.5f, 877.57, 750.0, 127.57, 127.57, 99872.43},
        "2,\"LEE, ANN\",HOME,payment,1,3,1995,10.5,877.57,750.00,127.57,127.57,99872.43\r\n"},
       {"a payment that does not cover the interest",
-       {CsvRowKind::kPayment, 2.0f, 4.0f, 2003.0f, 12.0f, 10.0, 100.0, -90.0, -90.0, 10090.0},
+       {CsvRowKind::kPayment, 2, 4.0f, 2003.0f, 12.0f, 10.0, 100.0, -90.0, -90.0, 10090.0},
        "2,\"LEE, ANN\",HOME,payment,2,4,2003,12,10.00,100.00,-90.00,-90.00,10090.00\r\n"},
       {"a year", {CsvRowKind::kYear, {}, {}, 1995.0f, {}, {}, 8975.12, {}, {}, {}},
        "2,\"LEE, ANN\",HOME,year,,,1995,,,8975.12,,,\r\n"},
       {"the loan", {CsvRowKind::kLoan, {}, {}, {}, {}, 315929.17, 215929.17, {}, {}, {}},
        "2,\"LEE, ANN\",HOME,loan,,,,,315929.17,215929.17,,,\r\n"},
       {"a rate change",
-       {CsvRowKind::kRateChange, 1.0f, 12.0f, 1990.0f, 11.0f, {}, 202.02, {}, {}, 48686.22},
+       {CsvRowKind::kRateChange, 1, 12.0f, 1990.0f, 11.0f, {}, 202.02, {}, {}, 48686.22},
        "2,\"LEE, ANN\",HOME,rate change,1,12,1990,11,,202.02,,,48686.22\r\n"},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,59 @@
+#include "report/schedule_csv.h"
+
+namespace amortize {
+
+void ScheduleCsvWriter::begin_run(int run, std::string_view borrower, std::string_view loan_type) {
+  borrower_ = borrower;
+  loan_type_ = loan_type;
+  run_ = CsvRun{run, borrower_, loan_type_};
+  rows_.clear();
+}
+
+void ScheduleCsvWriter::detail_row(const ScheduleRow& row) {
+  CsvRow csv;
+  csv.kind = CsvRowKind::kPayment;
+  csv.number = row.number;
+  csv.month = row.month;
+  csv.year = row.year;
+  csv.rate = row.rate_percent;
+  csv.payment = row.payment;
+  csv.interest = row.interest;
+  csv.principal = row.principal;
+  csv.principal_paid = row.principal_repaid;
+  csv.balance = row.balance;
+  append_csv_row(rows_, run_, csv);
+}
+
+void ScheduleCsvWriter::year_total(float year, double amount) {
+  CsvRow csv;
+  csv.kind = CsvRowKind::kYear;
+  csv.year = year;
+  csv.interest = amount;
+  append_csv_row(rows_, run_, csv);
+}
+
+void ScheduleCsvWriter::loan_closed(const LoanClosing& closing) {
+  year_total(closing.last_year(), closing.last_year_interest());
+
+  CsvRow loan;
+  loan.kind = CsvRowKind::kLoan;
+  loan.payment = closing.total_of_payments();
+  loan.interest = closing.life_interest();
+  append_csv_row(rows_, run_, loan);
+
+  const int change_count = closing.rate_change_count();
+  for (int j = 1; j <= change_count; ++j) {
+    const ClosedRateChange change = closing.rate_change(j);
+    CsvRow csv;
+    csv.kind = CsvRowKind::kRateChange;
+    csv.number = j;
+    csv.month = change.month;
+    csv.year = change.calendar_year;
+    csv.rate = change.new_rate_percent;
+    csv.interest = change.interest_added;
+    csv.balance = closing.balance_after_change(j);
+    append_csv_row(rows_, run_, csv);
+  }
+}
+
+}  // namespace amortize

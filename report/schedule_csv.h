@@ -1,0 +1,44 @@
+// The second writer on the schedule walk: the rows of the CSV export, beside
+// the report's table (ScheduleTableWriter) and fed by the same walk through a
+// TeeSink, the table first, so it holds exactly what the report wrote.
+#ifndef AMORTIZE_REPORT_SCHEDULE_CSV_H_
+#define AMORTIZE_REPORT_SCHEDULE_CSV_H_
+
+#include <string>
+#include <string_view>
+
+#include "engine/schedule.h"
+#include "text/csv_table.h"
+
+namespace amortize {
+
+/// Collects one run's CSV rows (text/csv_table.h) in walk order: a payment
+/// row per detail row, a year row per year total, and from the closing call
+/// the last year's row, the loan row and one rate-change row per change.
+/// Under the first-year cut-off there is no closing call, so no loan row.
+/// It reads nothing of the loan: the run's own fields come with begin_run,
+/// the figures with the calls. The rows of a run are kept in one block that
+/// the next run reuses.
+class ScheduleCsvWriter : public ScheduleSink {
+ public:
+  /// Starts run `run` (1 for the first report, one more for each run after
+  /// it) of the borrower and loan type given (code page 437, copied): the
+  /// rows of the run before are dropped.
+  void begin_run(int run, std::string_view borrower, std::string_view loan_type);
+  /// The run's rows so far, each ended by CR LF; no header row.
+  std::string_view rows() const { return rows_; }
+
+  void detail_row(const ScheduleRow& row) override;
+  void year_total(float year, double amount) override;
+  void loan_closed(const LoanClosing& closing) override;
+
+ private:
+  std::string borrower_;
+  std::string loan_type_;
+  CsvRun run_;
+  std::string rows_;
+};
+
+}  // namespace amortize
+
+#endif  // AMORTIZE_REPORT_SCHEDULE_CSV_H_
