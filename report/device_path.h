@@ -1,6 +1,6 @@
 // Where a path leads once the system has followed its symbolic links: the
 // rule that nothing under /dev/ is ever created, for every file the program
-// opens for appending.
+// opens for appending (the printer target and the CSV export).
 #ifndef AMORTIZE_REPORT_DEVICE_PATH_H_
 #define AMORTIZE_REPORT_DEVICE_PATH_H_
 

@@ -13,12 +13,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <utility>
 
 #include "console/descriptor_output.h"
 #include "engine/run_time_error.h"
+#include "report/device_path.h"
 
 extern char** environ;
 
@@ -30,7 +30,6 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 constexpr const char* kDefaultPrinter = "/dev/lp0";
-constexpr std::string_view kDeviceFolder = "/dev/";
 
 // A device without a poll operation of its own (the parallel-port driver)
 // reports itself ready at once; when a write then still accepts nothing,
@@ -297,45 +296,11 @@ class DescriptorPort : public PrinterPort {
   PrinterPortOptions options_;
 };
 
-// Symbolic links followed at most, as the system itself does.
-constexpr int kMaxLinkHops = 40;
-
-// The folder part of `path` with every link and "." and ".." resolved as far
-// as the folders exist, the last name as it stands.
-std::filesystem::path with_real_folder(const std::filesystem::path& path) {
-  std::error_code error;
-  const std::filesystem::path folder = std::filesystem::weakly_canonical(path.parent_path(), error);
-  return (error ? path.parent_path().lexically_normal() : folder) / path.filename();
-}
-
-// Where a write to `path` lands: the link at the end of it followed to its
-// target, and that target's, in the folder each link is in.
-std::filesystem::path landing_place(const std::string& path) {
-  std::error_code error;
-  std::filesystem::path place = std::filesystem::absolute(path, error);
-  if (error) place = path;
-  place = with_real_folder(place);
-  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(place, error))) break;
-    const std::filesystem::path target = std::filesystem::read_symlink(place, error);
-    if (error) break;
-    place = with_real_folder(target.is_absolute() ? target : place.parent_path() / target);
-  }
-  return place;
-}
-
-// Decided on the place the bytes land, not on the spelling: a link into
-// /dev/ counts.
-bool under_device_folder(const std::string& path) {
-  const std::string place = landing_place(path).string();
-  return place.compare(0, kDeviceFolder.size(), kDeviceFolder) == 0;
-}
-
 std::unique_ptr<PrinterPort> open_path(const std::string& path, const PrinterPortOptions& options) {
   // Opened non-blocking, so that a FIFO without a reader or a serial line
   // without carrier is a fault now rather than a hang; the writes keep their
   // own deadline. A printer device is never made up as a plain file.
-  const int create = under_device_folder(path) ? 0 : O_CREAT;
+  const int create = resolves_into_device_folder(path) ? 0 : O_CREAT;
   int fd;
   do {
     fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | create,
