@@ -28,6 +28,8 @@ inline constexpr double kLinePoints = 12;
 /// The print font, DejaVuSansMono.ttf and DejaVuSansMono-Bold.ttf read from
 /// their files (never a substitute the system's font configuration picks),
 /// in the four prints: 10 or 12 characters per inch, normal or bold.
+/// One at a time, outliving every PdfPages drawn with it: its end frees what
+/// the drawing library keeps for the whole process.
 class PrintFonts {
  public:
   /// Loads both files from `folder`; see loaded() and error().
