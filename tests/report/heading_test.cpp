@@ -83,7 +83,7 @@ struct WholeHeadingCase {
   std::string expected;
 };
 
-TEST_F(HeadingTest, WorkedExamplesComeOutWhole) {
+TEST_F(HeadingTest, FixedAndVariableLoansComeOutWhole) {
   const std::vector<WholeHeadingCase> cases = {
       {"fixed AUTO loan", auto_loan,
        std::string(kAddress) +

@@ -35,7 +35,7 @@ void expect_fields(const FieldCase* begin, const FieldCase* end) {
   }
 }
 
-TEST(NumericFieldTest, WorkedExamples) {
+TEST(NumericFieldTest, CommasOverflowMarksRoundingAndSigns) {
   const FieldCase cases[] = {
       {"#####,###.##", 150000.0, "  150,000.00"},
       {"#####,###.##", 9999999.99, "9,999,999.99"},

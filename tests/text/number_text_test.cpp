@@ -117,7 +117,7 @@ struct PlainCase {
   const char* dbl;
 };
 
-TEST(PlainNumberTest, SinglesAndDoublesOfTheWorkedExamples) {
+TEST(PlainNumberTest, EverydayValuesAsSinglesAndDoubles) {
   const PlainCase cases[] = {
       {0, " 0 ", " 0 "},
       {5, " 5 ", " 5 "},
