@@ -212,17 +212,27 @@ TEST(ChangeMenuTest, ChoiceRoundsToNearestTiesToEven) {
     SCOPED_TRACE(choice);
     EXPECT_EQ(menu_item(choice), item);
   }
+  // Each with the choice as the screen writes a number and the range it
+  // missed.
+  const std::string not_a_menu_number = " is not a number from 0 to 255";
+  const std::string beyond_a_whole_number = " is beyond -32768 to 32767";
   const std::pair<float, std::string> errors[] = {
-      {-0.6f, "Illegal function call"},  {-1, "Illegal function call"},
-      {255.5f, "Illegal function call"}, {256, "Illegal function call"},
-      {300, "Illegal function call"},    {32767, "Illegal function call"},
-      {-32768.5f, "Illegal function call"},  // ties to even: -32768
-      {32767.5f, "Overflow"},            {-32769, "Overflow"},
-      {1e10f, "Overflow"},
+      {-0.6f, "Illegal function call: change-menu choice -.6" + not_a_menu_number},
+      {-1, "Illegal function call: change-menu choice -1" + not_a_menu_number},
+      {255.5f, "Illegal function call: change-menu choice 255.5" + not_a_menu_number},
+      {256, "Illegal function call: change-menu choice 256" + not_a_menu_number},
+      {300, "Illegal function call: change-menu choice 300" + not_a_menu_number},
+      {32767, "Illegal function call: change-menu choice 32767" + not_a_menu_number},
+      // Ties to even: -32768.
+      {-32768.5f, "Illegal function call: change-menu choice -32768.5" + not_a_menu_number},
+      {32767.5f, "Overflow: change-menu choice 32767.5" + beyond_a_whole_number},
+      {-32769, "Overflow: change-menu choice -32769" + beyond_a_whole_number},
+      {70000, "Overflow: change-menu choice 70000" + beyond_a_whole_number},
+      {1e10f, "Overflow: change-menu choice 1E+10" + beyond_a_whole_number},
   };
-  for (const auto& [choice, text] : errors) {
+  for (const auto& [choice, reason] : errors) {
     SCOPED_TRACE(choice);
-    EXPECT_RUN_TIME_ERROR(menu_item(choice), text);
+    EXPECT_RUN_TIME_REASON(menu_item(choice), reason);
   }
 }
 

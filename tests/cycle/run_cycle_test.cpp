@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "tests/support/test_console.h"
 #include "tests/support/memory_csv.h"
@@ -309,6 +310,84 @@ TEST(RunCycleTest, RateChangeThatNeverPaysOffEndsAfterTheColumnHeadingsThroughTh
   }
 }
 
+// The line standard error gives for each ending through the trap: the
+// error's text, then its cause, from the raiser where it knew it, otherwise
+// from where the run had got to. The screen shows none of it.
+TEST(RunCycleTest, TrapGivesEachEndingWithItsCause) {
+  // An AUTO loan by simple interest on the screen, from the month and year
+  // given, for the term, principal and rate given.
+  const auto auto_loan = [](const std::string& term, const std::string& month, const std::string& rate,
+                            const std::string& principal = "1200") {
+    return std::vector<std::string>{"E", "S", "AUTO", "S", "JOHN SMITH", "1 MAIN ST",
+                                    "SPRINGFIELD, IL", term, "91", month, "30", principal, rate};
+  };
+  // A variable-rate HOME loan of 50000.00 for 15 years from January 90 on
+  // the screen, at 10 % at first.
+  const std::vector<std::string> variable_home = {"E", "S", "HOME", "JOHN SMITH", "1 MAIN ST",
+                                                  "SPRINGFIELD, IL", "15,0", "", "", "90", "1",
+                                                  "30", "50000", "100", "10"};
+  const auto with = [](std::vector<std::string> lines, std::initializer_list<std::string> more) {
+    lines.insert(lines.end(), more);
+    return lines;
+  };
+  std::vector<std::string> eleven_changes = variable_home;
+  for (int j = 1; j <= 10; ++j)
+    eleven_changes = with(eleven_changes, {std::to_string(j) + ",91", "0", "11", "Y"});
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    std::string message;
+  };
+  const std::string past_the_table = "Subscript out of range: the schedule runs past month 435 of its table";
+  const Case cases[] = {
+      {"a term past the table from January", auto_loan("37,0", "1", "12"),
+       past_the_table + " (the loan would run past 36 years)"},
+      {"a term past the table from December", auto_loan("36,0", "12", "12"),
+       past_the_table + " (the loan would run past 35 years)"},
+      {"a rate change that extends the term past the table",
+       with(variable_home, {"12,90", "0", "30", "N"}),
+       past_the_table + " (the loan would run past 36 years)"},
+      {"a rate change beyond the table", with(variable_home, {"12,40", "0", "11", "N"}),
+       "Subscript out of range: rate change 1 takes effect in month 613, past month 435 of the "
+       "schedule's table"},
+      {"an eleventh rate change", with(eleven_changes, {"11,91"}),
+       "Subscript out of range: at most 10 rate changes"},
+      {"a first payment month below 1", auto_loan("1,0", "-1", "12"),
+       "Subscript out of range: the first payment month -1 lies before month 0 of the "
+       "schedule's table"},
+      {"a payment beyond every number", auto_loan("30,0", "1", "1E30"), "Overflow: in the payment"},
+      {"a rate too small to change the balance", auto_loan("30,0", "1", "1E-30"),
+       "Division by zero: in the payment"},
+      {"a rate change's interest beyond a double", with(variable_home, {"12,90", "0", "3E38", "N"}),
+       "Overflow: in the interest of rate change 1"},
+      {"a term beyond a single in months", auto_loan("3E38,0", "1", "12"),
+       "Overflow: in the term of the loan in months"},
+      {"totals beyond a double", auto_loan("30,0", "1", "12", "1E308"),
+       "Overflow: in month 192 of the schedule"},
+      {"input ended at the principal", {"E", "S", "AUTO", "S", "A", "B", "C", "1,0", "91", "1", "30"},
+       "input ended at \"WHAT IS THE PRINCIPAL OF THE LOAN (NO COMMAS)\""},
+      {"input ended at a rate change's days", with(variable_home, {"12,90"}),
+       "input ended at \"HOW MANY DAYS IN 12 / 90 IS INTEREST APPLIED AT OLD RATE       (0-29)\""},
+      {"input ended at the closing question", auto_loan("1,0", "1", "12"),
+       "input ended at \"DO YOU WISH TO MAKE A CHANGE IN THIS LOAN (Y OR N)\""},
+      {"input ended at an item of the menu", with(auto_loan("1,0", "1", "12"), {"Y", "6"}),
+       "input ended at \"6. YEARS AND MONTHS OF LOAN (YY,MM):\""},
+      // The raiser's detail, not the question on the screen.
+      {"a menu choice below 0", with(auto_loan("1,0", "1", "12"), {"Y", "-1"}),
+       "Illegal function call: change-menu choice -1 is not a number from 0 to 255"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Cycle cycle;
+    for (const std::string& line : c.lines) cycle.console.type_line(line);
+    const ProgramEnd end = cycle.cycle.run();
+    EXPECT_EQ(end.exit_status, 1);
+    EXPECT_EQ(end.message, c.message);
+    // The screen ends as the trap leaves it, with no cause on it.
+    EXPECT_TRUE(ends_with(cycle.console.transcript(), "PROGRAM ENDED\n")) << cycle.console.transcript();
+  }
+}
+
 // The last report of a transcript: from the borrower's name to "PROGRAM
 // PRINTED".
 std::string last_report(const std::string& transcript) {
@@ -535,6 +614,8 @@ TEST(RunCycleTest, APrinterThatTimedOutCostsOneDeadline) {
 
   EXPECT_EQ(end.exit_status, 1);
   EXPECT_EQ(end.reason, "Device timeout");
+  // The refused reset says what the time-out said.
+  EXPECT_EQ(end.message, "Device timeout: " + fifo + " took no byte for 500 milliseconds");
   EXPECT_TRUE(ends_with(console.transcript(), "? 7.75\nDevice timeout\n")) << console.transcript();
   EXPECT_GE(took, deadline);
   EXPECT_LT(took, deadline * 3 / 2);

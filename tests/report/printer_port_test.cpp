@@ -106,14 +106,18 @@ TEST_F(PrinterPortTest, MissingFileIsCreatedAndTakesEveryByteUnchanged) {
   EXPECT_EQ(contents(file), bytes);
 }
 
+// Each fault names the target as it was set and the system's reason.
 TEST_F(PrinterPortTest, TargetsThatCannotBeOpenedOrWritten) {
   // A device that is always full: every write is refused with ENOSPC.
   auto full = open_printer_port("/dev/full");
-  EXPECT_RUN_TIME_ERROR(full->write("A"), "Out of paper");
+  EXPECT_RUN_TIME_REASON(full->write("A"), "Out of paper: /dev/full: No space left on device");
 
-  EXPECT_RUN_TIME_ERROR(open_printer_port(path("no-such-directory/printer.out")), "Device fault");
+  const std::string missing = path("no-such-directory/printer.out");
+  EXPECT_RUN_TIME_REASON(open_printer_port(missing),
+                         "Device fault: " + missing + ": No such file or directory");
   // A directory cannot be opened for writing.
-  EXPECT_RUN_TIME_ERROR(open_printer_port(dir_.string()), "Device fault");
+  EXPECT_RUN_TIME_REASON(open_printer_port(dir_.string()),
+                         "Device fault: " + dir_.string() + ": Is a directory");
 }
 
 TEST_F(PrinterPortTest, CommandReceivesTheBytesOnItsStandardInput) {
@@ -164,15 +168,16 @@ TEST_F(PrinterPortTest, ExitOfTheCommandDecidesTheClose) {
       {"|cat > /dev/null", kNoRunTimeError},
       // Given nothing, it leaves nothing unread.
       {"|exit 0", kNoRunTimeError},
-      {"|false", "Device fault"},
-      {"|exit 3", "Device fault"},
-      {"|kill -KILL $$", "Device fault"},
-      {"|no-such-spooler-command 2>/dev/null", "Device fault"},
+      {"|false", "Device fault: spooler 'false' exited with status 1"},
+      {"|exit 3", "Device fault: spooler 'exit 3' exited with status 3"},
+      {"|kill -KILL $$", "Device fault: spooler 'kill -KILL $$' was ended by signal 9"},
+      {"|no-such-spooler-command 2>/dev/null",
+       "Device fault: spooler 'no-such-spooler-command 2>/dev/null' exited with status 127"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     auto port = open_printer_port(c.command);
-    EXPECT_RUN_TIME_ERROR(port->close(), c.fault);
+    EXPECT_RUN_TIME_REASON(port->close(), c.fault);
     // A second close does nothing, whatever the first one said.
     EXPECT_NO_RUN_TIME_ERROR(port->close());
   }
@@ -206,6 +211,12 @@ TEST_F(PrinterPortTest, CommandThatLeavesBytesUnreadIsAFaultWhateverItsStatus) {
           c.fault);
     }
   }
+}
+
+TEST_F(PrinterPortTest, CloseCountsTheBytesASpoolerLeftUnread) {
+  auto port = open_printer_port("|sleep 0.2");
+  port->write(std::string(3412, 'R'));
+  EXPECT_RUN_TIME_REASON(port->close(), "Device fault: spooler 'sleep 0.2' left 3,412 bytes unread");
 }
 
 // A regular file that a faulty open made under /dev/ is removed again, so
@@ -245,7 +256,8 @@ TEST_F(PrinterPortTest, NothingUnderDevIsEverCreated) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_RUN_TIME_ERROR(open_printer_port(c.target), "Device fault");
+    EXPECT_RUN_TIME_REASON(open_printer_port(c.target),
+                           "Device fault: " + c.target + ": No such file or directory");
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(missing)));
   }
   // A device that is there is opened as it is, also through a link; a link
@@ -268,7 +280,9 @@ TEST_F(PrinterPortTest, SpoolerThatDoesNotEndIsATimeoutAtClose) {
                                 with_deadline(milliseconds(300)));
   port->write("X");
   const auto start = steady_clock::now();
-  EXPECT_RUN_TIME_ERROR(port->close(), "Device timeout");
+  EXPECT_RUN_TIME_REASON(port->close(),
+                         "Device timeout: spooler 'exec 2>/dev/null; cat > /dev/null; sleep 5' did "
+                         "not end within 300 milliseconds");
   const auto waited = steady_clock::now() - start;
   EXPECT_GE(waited, milliseconds(300));
   EXPECT_LT(waited, milliseconds(1500));
@@ -387,7 +401,8 @@ TEST_F(PrinterPortTest, StalledCommandTimesOutAfterTheDeadline) {
   // holds nothing the test runner waits for.
   auto port = open_printer_port("|exec sleep 5 2>/dev/null", with_deadline(milliseconds(200)));
   auto start = steady_clock::now();
-  EXPECT_RUN_TIME_ERROR(port->write(patterned_bytes(1 << 20)), "Device timeout");
+  EXPECT_RUN_TIME_REASON(port->write(patterned_bytes(1 << 20)),
+                         "Device timeout: |exec sleep 5 2>/dev/null took no byte for 200 milliseconds");
   auto waited = steady_clock::now() - start;
   EXPECT_GE(waited, milliseconds(200));
   EXPECT_LT(waited, milliseconds(1500));
@@ -398,11 +413,14 @@ TEST_F(PrinterPortTest, StalledCommandTimesOutAfterTheDeadline) {
 // close, and an offer does not wait either.
 TEST_F(PrinterPortTest, ATargetThatTimedOutIsNotWaitedForAgain) {
   auto port = open_printer_port("|exec sleep 5 2>/dev/null", with_deadline(milliseconds(300)));
-  EXPECT_RUN_TIME_ERROR(port->write(patterned_bytes(1 << 20)), "Device timeout");
+  const std::string timed_out =
+      "Device timeout: |exec sleep 5 2>/dev/null took no byte for 300 milliseconds";
+  EXPECT_RUN_TIME_REASON(port->write(patterned_bytes(1 << 20)), timed_out);
   const auto start = steady_clock::now();
-  EXPECT_RUN_TIME_ERROR(port->write("\x1bl\x00\x1bP\r\n"), "Device timeout");
+  // Refused with the same reason.
+  EXPECT_RUN_TIME_REASON(port->write("\x1bl\x00\x1bP\r\n"), timed_out);
   port->offer("X");
-  EXPECT_RUN_TIME_ERROR(port->close(), "Device timeout");
+  EXPECT_RUN_TIME_REASON(port->close(), timed_out);
   EXPECT_LT(steady_clock::now() - start, milliseconds(100));
   port->close();  // closed: nothing more
   // A new opening waits afresh.
