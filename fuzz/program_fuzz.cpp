@@ -19,7 +19,9 @@
 // program error; row 25 is never written; no port is left open, the printer
 // is opened only when the report goes to it (more than once only through
 // the change menu) and, when the end path runs, its last bytes are the
-// printer's final reset.
+// printer's final reset. Every run's CSV export is one write of whole rows,
+// each of the thirteen fields of the table once read by the quoting rules,
+// numbered with its run (1 for the first write, one more for each next).
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +37,7 @@
 #include "cycle/run_cycle.h"
 #include "engine/run_time_error.h"
 #include "fuzz/fuzz_check.h"
+#include "tests/support/memory_csv.h"
 #include "tests/support/recording_printer.h"
 
 namespace amortize::fuzz {
@@ -184,6 +187,59 @@ bool ends_by_menu_quit(const std::string& t) {
   return echoed_answer(t, answer, t.size() - kProgramEnded.size() - 1, line);
 }
 
+// The fields of one CSV row by the quoting rules (a field in double quotes
+// may hold commas, CR, LF and doubled quotes); -1 when the row does not read.
+int csv_field_count(std::string_view row) {
+  int fields = 1;
+  std::size_t i = 0;
+  while (i <= row.size()) {
+    if (i < row.size() && row[i] == '"') {
+      ++i;
+      for (;; ++i) {
+        if (i >= row.size()) return -1;
+        if (row[i] != '"') continue;
+        if (i + 1 < row.size() && row[i + 1] == '"') {
+          ++i;
+          continue;
+        }
+        break;
+      }
+      ++i;  // behind the closing quote: a comma or the end must follow
+      if (i < row.size() && row[i] != ',') return -1;
+    } else {
+      while (i < row.size() && row[i] != ',') {
+        if (row[i] == '"' || row[i] == '\r' || row[i] == '\n') return -1;
+        ++i;
+      }
+    }
+    if (i == row.size()) return fields;
+    ++fields;
+    ++i;
+  }
+  return fields;
+}
+
+// Splits a write into rows at the CR LF that ends each (outside quotes) and
+// checks each: thirteen fields, the run's number first.
+void check_export_write(const std::string& rows, int run, const std::string& input) {
+  const std::string number = std::to_string(run) + ",";
+  std::size_t start = 0;
+  bool quoted_field = false;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i] == '"') quoted_field = !quoted_field;
+    if (quoted_field || rows[i] != '\r' || i + 1 >= rows.size() || rows[i + 1] != '\n') continue;
+    const std::string_view row = std::string_view(rows).substr(start, i - start);
+    const auto detail = [&] { return "input " + quoted(input) + ", run " + std::to_string(run) +
+                                     ", row " + quoted(row); };
+    check(csv_field_count(row) == 13, "each CSV row reads as the thirteen columns", detail);
+    check(row.substr(0, number.size()) == number, "each CSV row carries its run's number", detail);
+    start = i + 2;
+    ++i;
+  }
+  check(start == rows.size() && !rows.empty(), "a run's CSV write is whole rows ended by CR LF",
+        [&] { return "input " + quoted(input) + ", write " + quoted(rows); });
+}
+
 bool answer_error(std::string_view reason) {
   for (std::string_view text : kAnswerErrors) {
     if (reason == text) return true;
@@ -200,8 +256,9 @@ void check_program(std::string_view input) {
   ProgramEnd end;
   std::string printer_kind;
   std::string output_device;
+  MemoryCsv csv;
   {
-    RunCycle cycle(console, printer.opener());
+    RunCycle cycle(console, printer.opener(), &csv);
     const auto escaped = [&](const std::string& what) {
       fail("run() returns", "input " + quoted(input) + ": " + what + " escaped, transcript " +
                                 quoted(console.transcript()));
@@ -272,6 +329,8 @@ void check_program(std::string_view input) {
   }
   check(printer.open_ports() == 0, "no printer port outlives the program",
         [&] { return "input " + quoted(input); });
+  for (std::size_t run = 0; run < csv.writes.size(); ++run)
+    check_export_write(csv.writes[run], static_cast<int>(run) + 1, std::string(input));
 }
 
 }  // namespace
