@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -73,9 +74,10 @@ int finish_text_output(int written) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The program from its arguments to its exit status. An exception that no
+// step of it ends (the run cycle ends its own run on one) leaves it: main
+// catches it.
+int run_program(int argc, char** argv) {
   if (argc > 1) {
     std::string arg = argv[1];
     if (argc == 2 && arg == "--help") return finish_text_output(std::fputs(kUsage, stdout));
@@ -163,4 +165,28 @@ int main(int argc, char** argv) {
   if (end.exit_status != 0) std::fprintf(stderr, "amortize: %s\n", end.message.c_str());
   report_export();
   return end.exit_status != 0 ? end.exit_status : export_failed ? 1 : 0;
+}
+
+// The reason of an exception that reached main, on standard error.
+int internal_error(const char* what) {
+  std::fprintf(stderr, "amortize: %s: %s\n", amortize::error_text::kInternalError, what);
+  return 1;
+}
+
+}  // namespace
+
+// The last way out for the unexpected: an exception outside the run (the
+// console's start or its shut_down, the export's opening, the way out after
+// the run). By the time it is caught here, leaving run_program has destroyed
+// the run cycle, whose channel offers the printer what it still holds, and
+// then the console, which restores the terminal and leaves the last screen in
+// view; the reason follows it, and the exit status is 1.
+int main(int argc, char** argv) {
+  try {
+    return run_program(argc, argv);
+  } catch (const std::exception& error) {
+    return internal_error(error.what());
+  } catch (...) {
+    return internal_error("an exception of unknown type");
+  }
 }

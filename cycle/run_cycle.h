@@ -80,8 +80,9 @@ class RunCycle {
   /// The stop request: "*Break*" on a row of its own; no end path.
   void show_break();
   /// The end of an internal error: the held printer bytes handed over as on
-  /// any way out; a fault or a stop request on the way is dropped, a
-  /// terminate request passes on.
+  /// any way out; a fault or a stop request on the way is dropped (the
+  /// program already ends with the internal error's reason, the one worth
+  /// reporting), a terminate request passes on.
   void hand_over_after_internal_error();
 
   Console& console_;

@@ -5,10 +5,11 @@
 // below, and beside it, where the raiser knows it, the detail of its cause
 // (the value and its range, the printer target and the system's reason);
 // only the error trap of the run cycle catches it, and it names the cause
-// from what the run had got to when the raiser could not. Two places on the
-// way out, after the trap, drop one because nothing is left to report it:
-// the line console's shut_down and the printer port's offer (their headers
-// say why).
+// from what the run had got to when the raiser could not. Three places on
+// the way out drop one because nothing is left to report it: the line
+// console's shut_down and the printer port's offer, after the trap, and the
+// run cycle's hand-over after an internal error, which already ends the
+// program with that error's reason (their headers say why).
 #ifndef AMORTIZE_ENGINE_RUN_TIME_ERROR_H_
 #define AMORTIZE_ENGINE_RUN_TIME_ERROR_H_
 

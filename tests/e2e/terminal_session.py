@@ -7,9 +7,11 @@ how the program ended (exit status or signal). One check types a line-mode
 answer script and compares the last screen with the end of that session's
 line-mode transcript. With FAULTY_BINARY, a test build of the program whose
 printer opening throws an exception that is no run-time error, one more
-check watches the last way out for the unexpected.
+check watches the run cycle's way out for the unexpected; with
+FAULTY_AFTER_RUN, a test build that throws std::bad_alloc once its run has
+ended, another watches main's last way out.
 
-Usage: terminal_session.py BINARY SESSIONS_DIR [FAULTY_BINARY]
+Usage: terminal_session.py BINARY SESSIONS_DIR [FAULTY_BINARY [FAULTY_AFTER_RUN]]
 Exits 77 (skipped) when tmux is not installed.
 """
 import concurrent.futures
@@ -711,11 +713,11 @@ def check_ctrl_z_suspends_and_fg_resumes(binary, sessions):
         pane.close()
 
 
-def check_internal_error_restores_the_terminal(faulty_binary, sessions):
-    """An exception that is no run-time error (the faulty build throws one
-    when the printer is opened): the terminal comes back in the shell's own
-    modes with the last screen in view, the reason follows on standard
-    error, and the exit status is 1."""
+def watch_internal_error(faulty_binary, answers, last_row, reason):
+    """Runs a faulty build from an interactive shell with these answers:
+    the terminal comes back in the shell's own modes with the last screen in
+    view (its last row `last_row`), the reason follows on standard error
+    below it, and the exit status is 1."""
     pane = Pane(faulty_binary, 80, 25, shell=True)
     try:
         files = os.path.join(pane.tmp.name, "run")
@@ -723,7 +725,7 @@ def check_internal_error_restores_the_terminal(faulty_binary, sessions):
                   % (files, shlex.quote(faulty_binary), files, files))
         pane.keys("Enter")
         pane.wait_row(FIRST_PROMPT_ROW, "?")
-        pane.answers(["E", "P"])
+        pane.answers(answers)
         pane.wait("the modes after the end", lambda: os.path.exists(files + ".after")
                   and os.path.getsize(files + ".after") > 0)
         time.sleep(0.2)
@@ -731,11 +733,29 @@ def check_internal_error_restores_the_terminal(faulty_binary, sessions):
         expect(ended == "status 1\n", "ended with %r" % ended)
         expect(after == before, "terminal modes after the end:\n%s\nbefore:\n%s" % (after, before))
         rows = pane.rows()
-        reason = "amortize: internal error: printer port: Too many open files"
-        expect(reason in rows and rows[rows.index(reason) - 1] == "? P",
+        expect(reason in rows and rows[rows.index(reason) - 1] == last_row,
                "no reason below the last screen:\n%s" % "\n".join(rows))
     finally:
         pane.close()
+
+
+def check_internal_error_restores_the_terminal(faulty_binary, sessions):
+    """An exception that is no run-time error inside the run (the faulty
+    build throws one when the printer is opened): the run cycle ends it."""
+    watch_internal_error(faulty_binary, ["E", "P"], "? P",
+                         "amortize: internal error: printer port: Too many open files")
+
+
+def check_internal_error_after_the_run(faulty_binary, sessions):
+    """An exception that is no run-time error after the run has ended (the
+    faulty build throws std::bad_alloc once the run is over): main's last
+    way out ends it, below the last screen of the whole report."""
+    name = os.path.join(sessions, "single_payment_loan.answers")
+    answers = open(name, encoding="utf-8").read().split("\n")
+    if answers and answers[-1] == "":
+        answers.pop()
+    watch_internal_error(faulty_binary, answers, "PROGRAM ENDED",
+                         "amortize: internal error: std::bad_alloc")
 
 
 CHECKS = [check_keys_colours_and_break, check_sessions_like_line_mode, check_change_menu_cells,
@@ -774,10 +794,11 @@ def main():
         return SKIPPED
     binary, sessions = os.path.abspath(sys.argv[1]), sys.argv[2]
     checks = [(check, binary) for check in CHECKS]
-    if len(sys.argv) > 3:
-        checks.append((check_internal_error_restores_the_terminal, os.path.abspath(sys.argv[3])))
-    else:
-        print("no faulty build given: check_internal_error_restores_the_terminal left out")
+    faulty_checks = [check_internal_error_restores_the_terminal, check_internal_error_after_the_run]
+    for check, faulty_binary in zip(faulty_checks, sys.argv[3:]):
+        checks.append((check, os.path.abspath(faulty_binary)))
+    for check in faulty_checks[len(sys.argv[3:]):]:
+        print("no faulty build given: %s left out" % check.__name__)
     failed = 0
     for check, program in checks:
         try:
