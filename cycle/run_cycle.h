@@ -49,7 +49,10 @@ class RunCycle {
   /// its message.
   ProgramEnd run();
 
-  LoanRecord& loan() { return loan_; }
+  /// For the tests, the fuzz target and the benchmark: the loan as the run
+  /// left it, to read (only the named steps of the run change it), and the
+  /// channel.
+  const LoanRecord& loan() const { return loan_; }
   ReportChannel& channel() { return channel_; }
 
  private:
