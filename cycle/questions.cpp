@@ -7,6 +7,7 @@
 #include "engine/arithmetic.h"
 #include "report/report_channel.h"
 #include "text/code_page_437.h"
+#include "text/output_stream.h"
 
 namespace amortize {
 
@@ -48,11 +49,12 @@ constexpr std::string_view kRateHint = "ENTER 100 FOR VARIABLE RATES";
 
 // These three fill their rows exactly, so the screen shows no empty row after
 // them although nothing but a line end follows.
-static_assert(kLoanTypeQuestion.size() == 80);
-static_assert(kScheduleQuestion.size() == 80);
-static_assert(kRateQuestion.size() + kRatePadding == 80);
+static_assert(kLoanTypeQuestion.size() == kLineWidth);
+static_assert(kScheduleQuestion.size() == kLineWidth);
+static_assert(kRateQuestion.size() + kRatePadding == kLineWidth);
 // The prompt fills two rows and leaves its "?" in column 1 of the third.
-static_assert(kCityStateQuestion.size() + kCityStatePadding + kCityStateTail.size() == 161);
+static_assert(kCityStateQuestion.size() + kCityStatePadding + kCityStateTail.size() ==
+              2 * kLineWidth + 1);
 
 // The checks. Each compares the stored value exactly with its bound.
 
