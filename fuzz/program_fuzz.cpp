@@ -16,7 +16,8 @@
 // with "PROGRAM ENDED" (status 1), or, when the printer fails again inside
 // the end path, the error's text on a row of its own (status 1); the reason
 // is a run-time error that answers can cause or the printer's fault, never a
-// program error; row 25 is never written; no port is left open, the printer
+// program error, and standard error's line begins with it; row 25 is never
+// written; no port is left open, the printer
 // is opened only when the report goes to it (more than once only through
 // the change menu) and, when the end path runs, its last bytes are the
 // printer's final reset. Every run's CSV export is one write of whole rows,
@@ -304,6 +305,11 @@ void check_program(std::string_view input) {
     check(answered_n || quit_by_menu || stopped || trapped || printer_failed_again,
           "the program ends by the answer N, the choice 14, a stop request or the error trap",
           detail);
+
+    // Standard error's line: the reason first, then its cause where known.
+    check(end.exit_status != 1 || end.message.rfind(end.reason, 0) == 0,
+          "an ending with status 1 gives its reason first on standard error",
+          [&] { return detail() + "\nmessage " + quoted(end.message); });
 
     check(console.row(25).empty(), "row 25 is never written", detail);
     const int row = console.screen().cursor_row();
