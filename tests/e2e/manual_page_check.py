@@ -6,9 +6,10 @@ every setting it reads is in its ENVIRONMENT section.
 Both lists come from the code, not from a copy of them:
   - the messages: every text of engine/run_time_error.h (the one header of
     the run-time errors and the other reasons of the trap), every literal
-    main.cpp writes to standard error, and the literals of each function
-    whose text main.cpp writes there (cut at a format directive or a line
-    break; fragments without three letters in a row are no message);
+    main.cpp writes to standard error, and the literals of each function of
+    the program whose text main.cpp writes there (cut at a format directive
+    or a line break; fragments without three letters in a row are no
+    message);
   - the settings: every getenv("NAME") and setting("NAME") of main.cpp.
 The page is read as text: requests and font changes dropped, escapes turned
 into their characters, lines joined, blanks squeezed.
@@ -101,12 +102,10 @@ def program_messages(source_dir):
     for call in stderr_writes(main_code):
         for literal in c_literals(call):
             messages += message_fragments(literal)
-        for name in re.findall(r"\b([a-z_]+_text)\s*\(", call):
-            body = function_body(source_dir, name)
-            if body is None:
-                raise SystemExit("%s writes %s() to standard error, but no source file defines it"
-                                 % (MAIN, name))
-            for literal in c_literals(body):
+        # What a function of the program's own makes; the library's (strerror,
+        # c_str) are defined in none of its files.
+        for name in re.findall(r"\b([A-Za-z_]\w*)\s*\(", call):
+            for literal in c_literals(function_body(source_dir, name) or ""):
                 messages += message_fragments(literal)
     return sorted(set(messages))
 
