@@ -30,9 +30,10 @@ void install_signal_handlers() {
   // wait for the printer) would otherwise kill the program with the screen
   // left as curses had it.
   for (const int signal_number : kTerminateSignals) catch_signal(signal_number, on_terminate);
-  // A printer spooler or a reader of the transcript that went away shows as
-  // a failed write (EPIPE), never as a killed program.
-  catch_signal(SIGPIPE, SIG_IGN);
+  // A printer spooler or a reader of the transcript that went away, or a
+  // printer file, CSV export or transcript that reached the file-size limit,
+  // shows as a failed write (EPIPE, EFBIG), never as a killed program.
+  for (const int signal_number : kIgnoredSignals) catch_signal(signal_number, SIG_IGN);
 }
 
 bool stop_requested() { return g_stop != 0; }

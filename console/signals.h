@@ -1,6 +1,8 @@
 // The program's signal handlers: SIGINT is the stop request; SIGTERM,
 // SIGHUP and SIGQUIT end the program by the same signal after the transcript and the
-// printer bytes were handed over and the terminal restored. The handlers
+// printer bytes were handed over and the terminal restored; SIGPIPE and
+// SIGXFSZ are ignored, so that a write they would kill the program in fails
+// instead and ends it as any failed write does. The handlers
 // only record the signal; the console acts on it at its next check, and
 // every wait of the program (a read, a printer write, a spooler's exit)
 // looks at least every 100 ms.
@@ -17,13 +19,19 @@ namespace amortize {
 /// request): SIGTERM, SIGHUP and SIGQUIT.
 inline constexpr std::array<int, 3> kTerminateSignals = {SIGTERM, SIGHUP, SIGQUIT};
 
+/// The signals the program ignores: SIGPIPE (a reader or a spooler that went
+/// away) and SIGXFSZ (a write past the file-size limit, ulimit -f): the write
+/// fails with EPIPE or EFBIG instead. A command the program starts gets them
+/// back at their default.
+inline constexpr std::array<int, 2> kIgnoredSignals = {SIGPIPE, SIGXFSZ};
+
 /// The longest a wait of the program (for room on standard output, for the
 /// printer, for a spooler's exit) goes without looking for a stop or
 /// terminate request.
 inline constexpr std::chrono::milliseconds kRequestCheckInterval{100};
 
 /// Installs the handlers of SIGINT, SIGTERM, SIGHUP and SIGQUIT (without SA_RESTART,
-/// so a blocked read or write returns) and ignores SIGPIPE.
+/// so a blocked read or write returns) and ignores kIgnoredSignals.
 void install_signal_handlers();
 
 /// True once SIGINT arrived (and until cleared).

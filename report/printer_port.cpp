@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "console/descriptor_output.h"
+#include "console/signals.h"
 #include "engine/run_time_error.h"
 #include "report/device_path.h"
 
@@ -358,11 +359,12 @@ std::unique_ptr<PrinterPort> open_command(const std::string& command,
   posix_spawn_file_actions_adddup2(&setup.actions, input.read, STDIN_FILENO);
   posix_spawn_file_actions_addopen(&setup.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   if (messages.write >= 0) posix_spawn_file_actions_adddup2(&setup.actions, messages.write, STDERR_FILENO);
-  // The program ignores SIGPIPE, and an ignored signal stays ignored across
-  // exec: the command gets the default back, and an empty signal mask.
+  // The program ignores SIGPIPE and SIGXFSZ, and an ignored signal stays
+  // ignored across exec: the command gets the defaults back, and an empty
+  // signal mask.
   sigset_t defaults;
   sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
+  for (const int signal_number : kIgnoredSignals) sigaddset(&defaults, signal_number);
   posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
   sigset_t no_mask;
   sigemptyset(&no_mask);

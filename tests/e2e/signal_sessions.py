@@ -20,6 +20,14 @@ question after the run: the signal's ending wins (SIGTERM re-raised, SIGINT
 "*Break*" with status 1 for the failed export) and the export's line is the
 one on standard error.
 
+And under a file-size limit (ulimit -f) smaller than what the program
+writes, for the printer file, the CSV export and the transcript redirected
+to a file: the write that meets the limit fails (File too large) instead of
+SIGXFSZ killing the program, so it ends as it does on a full disk: status 1
+with the target and the reason on standard error, every byte up to the limit
+written, the held transcript handed over, the export taken back to whole
+runs.
+
 Usage: signal_sessions.py BINARY
 """
 import concurrent.futures
@@ -276,6 +284,68 @@ def check_failed_export(binary, sig):
     return problems
 
 
+FILE_SIZE_LIMIT = 4096
+TOO_LARGE = b": File too large\n"
+
+
+def limit_file_size():
+    """In the child before the program starts: files grow to
+    FILE_SIZE_LIMIT bytes at most (ulimit -f)."""
+    no_core_file()
+    hard = resource.getrlimit(resource.RLIMIT_FSIZE)[1]
+    resource.setrlimit(resource.RLIMIT_FSIZE, (FILE_SIZE_LIMIT, hard))
+
+
+def check_file_size_limit(binary, target, good_transcript, good_printed):
+    """One target of the program's writes meets the file-size limit: the
+    printer file, the CSV export or the transcript in a file."""
+    problems = []
+    with tempfile.TemporaryDirectory() as tmp:
+        printer, export, output = (os.path.join(tmp, n) for n in ("printer", "export.csv", "output"))
+        env = environment(printer)
+        answers = "".join(a + "\n" for a in ANSWERS).encode()
+        if target != "printer file":
+            answers = SCREEN_ANSWERS_TEXT
+        if target == "CSV export":
+            env["AMORTIZE_CSV"] = export
+        with open(output, "w+b") as stdout:
+            result = subprocess.run([binary], input=answers,
+                                    stdout=stdout if target == "transcript" else subprocess.PIPE,
+                                    stderr=subprocess.PIPE, env=env, preexec_fn=limit_file_size,
+                                    timeout=30)
+        transcript = result.stdout if result.stdout is not None else pathlib.Path(output).read_bytes()
+        printed = pathlib.Path(printer).read_bytes() if os.path.exists(printer) else b""
+        exported = pathlib.Path(export).read_bytes() if os.path.exists(export) else b""
+    if result.returncode != 1:
+        problems.append("status %r, expected 1" % result.returncode)
+    if target == "printer file":
+        want_errors = b"amortize: Device fault: " + printer.encode() + TOO_LARGE
+        # The heading went out before the screen's own empty line below the
+        # column headings; a block of the table met the limit, and the error
+        # path's reset met it again: that fault's text ends the screen, as
+        # when a full disk refuses the reset.
+        if not transcript.endswith(b"? 7.75\n\nDevice fault\n"):
+            problems.append("the transcript ends %r" % transcript[-80:])
+        if printed != good_printed[:FILE_SIZE_LIMIT]:
+            problems.append("%d bytes printed, not the first %d of a good run's"
+                            % (len(printed), FILE_SIZE_LIMIT))
+    elif target == "CSV export":
+        want_errors = b"amortize: CSV export failed: " + export.encode() + TOO_LARGE
+        if transcript != good_transcript:
+            problems.append("the transcript is not a good run's: ...%r" % transcript[-80:])
+        if exported:
+            problems.append("the export holds %d bytes of a run it could not write whole"
+                            % len(exported))
+    else:
+        want_errors = b"amortize: output failed: File too large\n"
+        if transcript != good_transcript[:FILE_SIZE_LIMIT]:
+            problems.append("%d bytes of transcript, not the first %d of a good run's"
+                            % (len(transcript), FILE_SIZE_LIMIT))
+    if result.stderr != want_errors:
+        problems.append("standard error %r, expected %r" % (result.stderr, want_errors))
+    return problems
+
+
 def main():
     binary = os.path.abspath(sys.argv[1])
     with tempfile.TemporaryDirectory() as tmp:
@@ -290,6 +360,9 @@ def main():
               for sig in signals]
     cases += [("CSV export failed, then %s" % sig.name, lambda sig=sig: check_failed_export(binary, sig))
               for sig in (signal.SIGTERM, signal.SIGINT)]
+    cases += [("%s under a file-size limit" % target,
+               lambda target=target: check_file_size_limit(binary, target, good_screen, good_printed))
+              for target in ("printer file", "CSV export", "transcript")]
     failed = 0
     with concurrent.futures.ThreadPoolExecutor(len(cases)) as pool:
         results = pool.map(lambda c: c[1](), cases)

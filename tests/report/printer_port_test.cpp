@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "console/signals.h"
 #include "tests/support/run_time_error_check.h"
 
 namespace amortize {
@@ -41,7 +42,7 @@ class PrinterPortTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     // As the program does: a spooler that dies is an error, not the end.
-    signal(SIGPIPE, SIG_IGN);
+    for (const int signal_number : kIgnoredSignals) signal(signal_number, SIG_IGN);
   }
 
   void SetUp() override {
@@ -153,10 +154,13 @@ TEST_F(PrinterPortTest, CommandRunsApartFromTheProgram) {
   EXPECT_EQ(standard_output, "/dev/null");
   // A Ctrl-C meant for the program does not reach it.
   EXPECT_NE(process_group, std::to_string(getpgrp()));
-  // The program's ignored SIGPIPE is not passed on: a pipeline inside the
-  // command ends as usual.
+  // The program's ignored SIGPIPE and SIGXFSZ are not passed on: a pipeline
+  // inside the command ends as usual, and so does a write of its own past
+  // the file-size limit.
   ASSERT_FALSE(ignored.empty());
-  EXPECT_EQ(std::stoull(ignored, nullptr, 16) & (1ull << (SIGPIPE - 1)), 0u) << ignored;
+  for (const int signal_number : kIgnoredSignals)
+    EXPECT_EQ(std::stoull(ignored, nullptr, 16) & (1ull << (signal_number - 1)), 0u)
+        << "signal " << signal_number << ", ignored " << ignored;
 }
 
 TEST_F(PrinterPortTest, ExitOfTheCommandDecidesTheClose) {
