@@ -184,8 +184,11 @@ int main(int argc, char** argv) {
   if (optind < argc) return usage_error(std::string("unexpected argument '") + argv[optind] + "'");
   if (to_file && options.output.empty()) return usage_error("option -o needs a file name");
 
-  // A reader of standard output that goes away is a write error, not a kill.
+  // A reader of standard output that goes away, and a file that reaches the
+  // file-size limit (ulimit -f), are write errors, not a kill that would
+  // leave the temporary file behind.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
 
   // Out of memory anywhere in the program's own code is a failure like any
   // other; the drawing library reports its own as a status.

@@ -9,6 +9,7 @@ Exit status 77 (skipped) when the PDF tools are missing.
 """
 import os
 import pathlib
+import resource
 import re
 import shutil
 import signal
@@ -326,6 +327,27 @@ def check_output_and_errors(tmp):
     check(result.returncode == 1 and result.stderr ==
           b"amortize-print: cannot write standard output: No space left on device\n",
           f"full standard output: {result.returncode} {result.stderr!r}")
+    # A file-size limit (ulimit -f) below the PDF's size: a failed write like
+    # a full disk, not a kill by SIGXFSZ that leaves the temporary file.
+    def limit_file_size():
+        resource.setrlimit(resource.RLIMIT_FSIZE, (4096, resource.getrlimit(resource.RLIMIT_FSIZE)[1]))
+    limited = tmp / "limited" / "x.pdf"
+    limited.parent.mkdir()
+    result = render(b"A\f" * 50, ["-o", str(limited)], preexec_fn=limit_file_size)
+    check(result.returncode == 1 and result.stderr ==
+          f"amortize-print: cannot write {limited}: File too large\n".encode()
+          and not list(limited.parent.iterdir()),
+          f"file-size limit: {result.returncode} {result.stderr!r} {list(limited.parent.iterdir())}")
+    # Standard output in a file: the temporary file it is built in meets the
+    # limit first.
+    with open(tmp / "limited.pdf", "wb") as output:
+        result = subprocess.run([PRINT], input=b"A\f" * 50, stdout=output, stderr=subprocess.PIPE,
+                                env=dict(os.environ, TMPDIR=str(limited.parent)),
+                                preexec_fn=limit_file_size)
+    check(result.returncode == 1 and result.stderr ==
+          f"amortize-print: cannot write a temporary file in {limited.parent}: File too large\n".encode()
+          and not list(limited.parent.iterdir()) and (tmp / "limited.pdf").stat().st_size == 0,
+          f"file-size limit on standard output: {result.returncode} {result.stderr!r}")
     folder = os.open(tmp, os.O_RDONLY)  # reading a folder fails with EISDIR
     result = subprocess.run([PRINT, "-o", str(tmp / "never.pdf")], stdin=folder,
                             capture_output=True)
