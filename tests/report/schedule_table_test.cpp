@@ -10,12 +10,12 @@ namespace amortize {
 namespace {
 
 // The three heading lines as the screen shows them.
-constexpr const char* kHeadingLineB1 =
+constexpr const char* kFirstHeadingLine =
     "                                                      "  // 54 blanks
     "TOTAL       OUTSTANDING";
-constexpr const char* kHeadingLineB2 =
+constexpr const char* kSecondHeadingLine =
     "MONTH     MONTHLY      INTEREST      PRINCIPAL      PRINCIPAL        LOAN";
-constexpr const char* kHeadingLineB3OnScreen =
+constexpr const char* kThirdHeadingLineOnScreen =
     "/YEAR"
     "       "  // 7
     "PAYMENT"
@@ -30,9 +30,9 @@ constexpr const char* kHeadingLineB3OnScreen =
 
 TEST_F(ReportOnScreen, ColumnHeadingsOnTheScreen) {
   write_column_headings(channel_, console_);
-  // B3, then the screen's own empty line and the one through the channel.
-  EXPECT_EQ(written(), std::string(kHeadingLineB1) + "\n" + kHeadingLineB2 + "\n" +
-                           kHeadingLineB3OnScreen + "\n\n\n");
+  // The third line, then the screen's own empty line and the one through the channel.
+  EXPECT_EQ(written(), std::string(kFirstHeadingLine) + "\n" + kSecondHeadingLine + "\n" +
+                           kThirdHeadingLineOnScreen + "\n\n\n");
 }
 
 struct PrinterHeadingCase {
@@ -51,7 +51,7 @@ TEST(ColumnHeadingsOnPrinter, SetupUnderlineAndTheScreensOwnEmptyLine) {
   };
   // "-1" of the underline command counts two columns: two blanks fewer
   // before PAYMENT than on the screen.
-  const std::string underlined_b3 =
+  const std::string underlined_third_line =
       "\x1b\x2d\x31"  // ESC - 1
       "/YEAR"
       "     "  // 5
@@ -71,8 +71,8 @@ TEST(ColumnHeadingsOnPrinter, SetupUnderlineAndTheScreensOwnEmptyLine) {
     rig.open_on_printer(c.printer_kind);
     write_column_headings(rig.channel, rig.screen);
     rig.channel.flush();
-    EXPECT_EQ(rig.printer.bytes(), c.table_setup + kHeadingLineB1 + "\r\n" + kHeadingLineB2 +
-                                       "\r\n" + underlined_b3 +
+    EXPECT_EQ(rig.printer.bytes(), c.table_setup + kFirstHeadingLine + "\r\n" + kSecondHeadingLine +
+                                       "\r\n" + underlined_third_line +
                                        "\x1b\x2d\x30\r\n"  // ESC - 0
                                        "\r\n");
     EXPECT_EQ(rig.screen.transcript(), "\n");
