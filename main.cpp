@@ -49,6 +49,10 @@ constexpr const char* kUsage =
     "                    unset or empty: /dev/lp0\n"
     "  NO_COLOR          when set and not empty: the terminal's own colours\n"
     "\n"
+    "For example, a loan's schedule as CSV, then read back row by row:\n"
+    "  AMORTIZE_CSV=schedule.csv amortize < answers.txt > transcript.txt\n"
+    "  python3 -c 'import csv; print(*csv.reader(open(\"schedule.csv\")), sep=\"\\n\")'\n"
+    "\n"
     "Exit status: 0 when the operator ends the program or stops it with\n"
     "Ctrl-C, 1 when it ends through an error or because its input ended, or\n"
     "when the CSV file cannot be opened or written, 2 for a usage error.\n";
