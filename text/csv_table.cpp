@@ -11,6 +11,9 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr char kQuote = '"';
+// Put before a typed text that a spreadsheet would take for a formula; the
+// spreadsheet shows the text as typed and does not show the mark.
+constexpr char kTextMark = '\'';
 
 std::string_view kind_text(CsvRowKind kind) {
   switch (kind) {
@@ -43,11 +46,11 @@ void append_optional(std::string& out, const std::optional<double>& value) {
 void run_field(std::string& out, const CsvRun& run, const CsvRow&) { append_whole(out, run.number); }
 
 void borrower_field(std::string& out, const CsvRun& run, const CsvRow&) {
-  append_csv_text(out, run.borrower);
+  append_csv_typed_text(out, run.borrower);
 }
 
 void loan_type_field(std::string& out, const CsvRun& run, const CsvRow&) {
-  append_csv_text(out, run.loan_type);
+  append_csv_typed_text(out, run.loan_type);
 }
 
 void kind_field(std::string& out, const CsvRun&, const CsvRow& row) {
@@ -87,6 +90,28 @@ bool needs_quotes(std::string_view text) {
   return text.find_first_of(",\"\r\n") != std::string_view::npos;
 }
 
+// A spreadsheet takes a cell that begins with one of these for a formula.
+bool reads_as_formula(std::string_view text) {
+  return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+}
+
+void append_field(std::string& out, std::string_view text, bool keep_as_text) {
+  const bool quoted = needs_quotes(text);
+  if (quoted) out += kQuote;
+  if (keep_as_text) out += kTextMark;
+  std::size_t from = 0;
+  if (quoted) {
+    for (std::size_t quote = text.find(kQuote); quote != std::string_view::npos;
+         quote = text.find(kQuote, from)) {
+      append_code_page_437_as_utf8(out, text.substr(from, quote + 1 - from));
+      out += kQuote;
+      from = quote + 1;
+    }
+  }
+  append_code_page_437_as_utf8(out, text.substr(from));
+  if (quoted) out += kQuote;
+}
+
 }  // namespace
 
 void append_csv_header(std::string& out) {
@@ -111,21 +136,10 @@ void append_csv_row(std::string& out, const CsvRun& run, const CsvRow& row) {
   out += kLineEnd;
 }
 
-void append_csv_text(std::string& out, std::string_view text) {
-  if (!needs_quotes(text)) {
-    append_code_page_437_as_utf8(out, text);
-    return;
-  }
-  out += kQuote;
-  std::size_t from = 0;
-  for (std::size_t quote = text.find(kQuote); quote != std::string_view::npos;
-       quote = text.find(kQuote, from)) {
-    append_code_page_437_as_utf8(out, text.substr(from, quote + 1 - from));
-    out += kQuote;
-    from = quote + 1;
-  }
-  append_code_page_437_as_utf8(out, text.substr(from));
-  out += kQuote;
+void append_csv_text(std::string& out, std::string_view text) { append_field(out, text, false); }
+
+void append_csv_typed_text(std::string& out, std::string_view text) {
+  append_field(out, text, reads_as_formula(text));
 }
 
 void append_csv_cents(std::string& out, double amount) {

@@ -4,8 +4,8 @@
 // in UTF-8. Columns, in order:
 //
 //   run             1 for the first report after start-up, 2 for the next, ...
-//   borrower        the borrower's name as typed
-//   loan_type       the loan type as typed
+//   borrower        the borrower's name as typed (see append_csv_typed_text)
+//   loan_type       the loan type as typed (likewise)
 //   kind            "payment", "year", "loan" or "rate change"
 //   number          a payment's place in the schedule, a change's place
 //   month, year     month 1..12, four-digit calendar year
@@ -65,6 +65,13 @@ void append_csv_row(std::string& out, const CsvRun& run, const CsvRow& row);
 /// Appends a code page 437 text as one field in UTF-8, in double quotes
 /// (each quote doubled) when it holds a comma, a quote, a CR or an LF.
 void append_csv_text(std::string& out, std::string_view text);
+
+/// Appends a text the operator typed as one field, like append_csv_text, but
+/// with an apostrophe before a text that begins with "=", "+", "-", "@", a
+/// tab or a CR, which a spreadsheet would otherwise run as a formula (a name
+/// typed as =HYPERLINK(...) in an answer file): "'=SUM(A1)". Any other
+/// text is written exactly as append_csv_text writes it.
+void append_csv_typed_text(std::string& out, std::string_view text);
 
 /// Appends an amount as the report's templates round it to the cent (the
 /// 16-digit decimal form, then half away from zero) in plain decimals: "-"

@@ -144,6 +144,38 @@ TEST(CsvTableTest, TextsQuotedOnlyWhereTheyMustBe) {
   }
 }
 
+// A typed text that a spreadsheet would run as a formula keeps an apostrophe
+// in front, inside the quotes where it needs them; anything else is as typed.
+TEST(CsvTableTest, TypedTextsNeverReadAsFormulas) {
+  struct Case {
+    const char* what;
+    std::string code_page_437;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"plain", "JOHN SMITH", "JOHN SMITH"},
+      {"empty", "", ""},
+      {"equals", "=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+      {"plus", "+1", "'+1"},
+      {"minus", "-2+3", "'-2+3"},
+      {"at", "@SUM(A1)", "'@SUM(A1)"},
+      {"a tab first", "\tA", "'\tA"},
+      {"a comma after", "=1, 2", "\"'=1, 2\""},
+      {"a blank first is text already", " =1", " =1"},
+      {"inside is harmless", "A=B-C", "A=B-C"},
+      {"an apostrophe first stays single", "'A", "'A"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string out;
+    append_csv_typed_text(out, c.code_page_437);
+    EXPECT_EQ(out, c.want);
+  }
+  CsvRow loan_row;
+  loan_row.kind = CsvRowKind::kLoan;
+  EXPECT_EQ(row_text(CsvRun{1, "=A", "-B"}, loan_row), "1,'=A,'-B,loan,,,,,,,,,\r\n");
+}
+
 TEST(CsvTableTest, RowsOfEachKind) {
   const CsvRun run{2, "LEE, ANN", "HOME"};
   struct Case {
