@@ -31,6 +31,12 @@ std::string field(std::string_view code_page_437) {
   return out;
 }
 
+std::string typed_field(std::string_view code_page_437) {
+  std::string out;
+  append_csv_typed_text(out, code_page_437);
+  return out;
+}
+
 std::string row_text(const CsvRun& run, const CsvRow& row) {
   std::string out;
   append_csv_row(out, run, row);
@@ -118,11 +124,16 @@ TEST(CsvTableTest, SinglesAsTheShortestTextThatReadsBack) {
   }
 }
 
+// Quoting only where a field must have it. A typed text (the borrower, the
+// loan type) that a spreadsheet would run as a formula also keeps an
+// apostrophe in front, inside the quotes where it needs them; any other typed
+// text is written as every text is.
 TEST(CsvTableTest, TextsQuotedOnlyWhereTheyMustBe) {
   struct Case {
     const char* what;
     std::string code_page_437;
     std::string want;
+    const char* want_typed = nullptr;  ///< when the typed form differs
   };
   const Case cases[] = {
       {"plain", "JOHN SMITH", "JOHN SMITH"},
@@ -137,39 +148,21 @@ TEST(CsvTableTest, TextsQuotedOnlyWhereTheyMustBe) {
       {"a semicolon and a tab need nothing", "A;B\tC", "A;B\tC"},
       {"the PC's E acute in UTF-8", "JOS\x90 M\x81LLER", "JOS\xC3\x89 M\xC3\xBCLLER"},
       {"accents inside quotes", "\x90, \"\x81\"", "\"\xC3\x89, \"\"\xC3\xBC\"\"\""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(field(c.code_page_437), c.want);
-  }
-}
-
-// A typed text that a spreadsheet would run as a formula keeps an apostrophe
-// in front, inside the quotes where it needs them; anything else is as typed.
-TEST(CsvTableTest, TypedTextsNeverReadAsFormulas) {
-  struct Case {
-    const char* what;
-    std::string code_page_437;
-    std::string want;
-  };
-  const Case cases[] = {
-      {"plain", "JOHN SMITH", "JOHN SMITH"},
-      {"empty", "", ""},
-      {"equals", "=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
-      {"plus", "+1", "'+1"},
-      {"minus", "-2+3", "'-2+3"},
-      {"at", "@SUM(A1)", "'@SUM(A1)"},
-      {"a tab first", "\tA", "'\tA"},
-      {"a comma after", "=1, 2", "\"'=1, 2\""},
-      {"a blank first is text already", " =1", " =1"},
-      {"inside is harmless", "A=B-C", "A=B-C"},
+      {"equals", "=HYPERLINK(\"x\")", "\"=HYPERLINK(\"\"x\"\")\"", "\"'=HYPERLINK(\"\"x\"\")\""},
+      {"plus", "+1", "+1", "'+1"},
+      {"minus", "-2+3", "-2+3", "'-2+3"},
+      {"at", "@SUM(A1)", "@SUM(A1)", "'@SUM(A1)"},
+      {"a tab first", "\tA", "\tA", "'\tA"},
+      {"a CR first", "\rA", "\"\rA\"", "\"'\rA\""},
+      {"a comma after an equals", "=1, 2", "\"=1, 2\"", "\"'=1, 2\""},
+      {"a blank before an equals is text already", " =1", " =1"},
+      {"an equals inside is harmless", "A=B-C", "A=B-C"},
       {"an apostrophe first stays single", "'A", "'A"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string out;
-    append_csv_typed_text(out, c.code_page_437);
-    EXPECT_EQ(out, c.want);
+    EXPECT_EQ(field(c.code_page_437), c.want);
+    EXPECT_EQ(typed_field(c.code_page_437), c.want_typed ? c.want_typed : c.want);
   }
   CsvRow loan_row;
   loan_row.kind = CsvRowKind::kLoan;
