@@ -25,7 +25,7 @@ inline constexpr std::array<int, 3> kTerminateSignals = {SIGTERM, SIGHUP, SIGQUI
 /// back at their default.
 inline constexpr std::array<int, 2> kIgnoredSignals = {SIGPIPE, SIGXFSZ};
 
-/// The longest a wait of the program (for room on standard output, for the
+/// The longest a wait of the program (for a key on the terminal, for the
 /// printer, for a spooler's exit) goes without looking for a stop or
 /// terminate request.
 inline constexpr std::chrono::milliseconds kRequestCheckInterval{100};

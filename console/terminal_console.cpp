@@ -24,6 +24,7 @@
 
 #include "console/line_editor.h"
 #include "console/screen_view.h"
+#include "console/signals.h"
 #include "engine/run_time_error.h"
 #include "text/code_page_437.h"
 
@@ -35,8 +36,6 @@ using Clock = std::chrono::steady_clock;
 
 // The screen is redrawn at most this often while output goes on.
 constexpr auto kRefreshInterval = std::chrono::milliseconds(50);
-// getch gives up after this long, so that a signal is noticed while waiting.
-constexpr int kKeyWaitMs = 100;
 constexpr int kEscapeDelayMs = 50;
 // SUB: the shell's suspend key, which arrives as a key while typing (raw).
 constexpr wint_t kCtrlZ = 26;
@@ -365,7 +364,9 @@ std::unique_ptr<Console> make_terminal_console(const TerminalOptions& options) {
   for (const char* end : {"\033[4~", "\033[8~", "\033[F", "\033OF"})
     if (key_defined(end) == 0) define_key(end, KEY_END);
   if (key_defined("\033[3~") == 0) define_key("\033[3~", KEY_DC);
-  wtimeout(stdscr, kKeyWaitMs);
+  // getch gives up after the request check interval, so that a signal is
+  // noticed while a key is awaited.
+  wtimeout(stdscr, static_cast<int>(kRequestCheckInterval.count()));
   const bool colour = !options.no_colour && has_colors();
   if (colour) start_color();
   curs_set(1);
