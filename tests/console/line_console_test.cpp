@@ -1,11 +1,8 @@
 #include "console/line_console.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
-#include <stdlib.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -18,6 +15,7 @@
 #include "console/signals.h"
 #include "tests/support/test_console.h"
 #include "console/typed_answer.h"
+#include "tests/support/raw_terminal.h"
 #include "tests/support/run_time_error_check.h"
 
 namespace amortize {
@@ -285,46 +283,6 @@ TEST_F(LineConsoleTest, SigintBetweenStepsStopsTheNextStepOnce) {
   EXPECT_EQ(written(), "*Break*");
 }
 
-// A pseudo-terminal in raw mode: no echo and no line-end translation of
-// its own, so what comes out of its master side is what the console wrote.
-class RawTerminal {
- public:
-  RawTerminal() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
-    slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
-    termios settings;
-    if (slave_ < 0 || tcgetattr(slave_, &settings) != 0) return;
-    cfmakeraw(&settings);
-    tcsetattr(slave_, TCSANOW, &settings);
-  }
-  ~RawTerminal() {
-    for (int fd : {slave_, master_})
-      if (fd >= 0) close(fd);
-  }
-  bool ready() const { return slave_ >= 0; }
-  int fd() const { return slave_; }
-  void type(const std::string& bytes) {
-    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
-  // What the terminal received: everything until it stays quiet a while.
-  std::string shown() {
-    std::string text;
-    pollfd source{master_, POLLIN, 0};
-    while (poll(&source, 1, 200) > 0) {
-      char buffer[4096];
-      const ssize_t n = read(master_, buffer, sizeof buffer);
-      if (n <= 0) break;
-      text.append(buffer, static_cast<std::size_t>(n));
-    }
-    return text;
-  }
-
- private:
-  int master_ = -1;
-  int slave_ = -1;
-};
-
 // Line mode on a dumb terminal: the terminal has echoed the typed line and
 // its Enter, so the transcript leaves both out; on another terminal, or a
 // file or pipe, it keeps them. The screen model has the answer either way.
@@ -336,7 +294,7 @@ TEST(LineConsoleOnATerminalTest, TheTerminalsOwnEchoStandsInForTheTranscripts) {
     ASSERT_TRUE(keyboard.ready() && other.ready());
     RawTerminal& screen = same ? keyboard : other;
     std::unique_ptr<Console> console = make_line_console(keyboard.fd(), screen.fd());
-    keyboard.type("JOS\xC3\x89\n5\n");
+    ASSERT_TRUE(keyboard.type("JOS\xC3\x89\n5\n"));
     console->write_text("NAME");
     EXPECT_EQ(ask_text(*console), "JOS\x90");
     EXPECT_EQ(ask_single(*console), 5.0f);

@@ -2,14 +2,12 @@
 
 #define NCURSES_NOMACROS
 #include <curses.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <stdlib.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <set>
+
+#include "tests/support/raw_terminal.h"
 
 namespace amortize {
 namespace {
@@ -113,58 +111,21 @@ TEST(TerminalKeysTest, TheTableBindsEachKeyOnceAndReachesEveryEditorAndReviewKey
                                           ViewKey::kRowDown, ViewKey::kResize}));
 }
 
-// A pseudo-terminal: `terminal` is the program's end, in the non-canonical
-// mode curses uses; `emulator` is the other end (tmux, an ssh connection),
-// which types keys and hangs up by closing.
-class PseudoTerminal {
- public:
-  PseudoTerminal() {
-    emulator_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (emulator_ < 0 || grantpt(emulator_) != 0 || unlockpt(emulator_) != 0) return;
-    terminal_ = open(ptsname(emulator_), O_RDWR | O_NOCTTY);
-    termios modes{};
-    if (terminal_ >= 0 && tcgetattr(terminal_, &modes) == 0) {
-      cfmakeraw(&modes);
-      tcsetattr(terminal_, TCSANOW, &modes);
-    }
-  }
-  ~PseudoTerminal() {
-    hang_up();
-    if (terminal_ >= 0) close(terminal_);
-  }
-  bool opened() const { return emulator_ >= 0 && terminal_ >= 0; }
-  int terminal() const { return terminal_; }
-
-  /// Types the key and waits until the program's end can read it.
-  bool type(char key) {
-    pollfd ready{terminal_, POLLIN, 0};
-    return write(emulator_, &key, 1) == 1 && poll(&ready, 1, 5000) == 1;
-  }
-  void hang_up() {
-    if (emulator_ >= 0) close(emulator_);
-    emulator_ = -1;
-  }
-
- private:
-  int emulator_ = -1;
-  int terminal_ = -1;
-};
-
 TEST(TerminalInputEndedTest, OnlyAHungUpTerminalEndsTheInput) {
-  PseudoTerminal pty;
-  ASSERT_TRUE(pty.opened());
-  EXPECT_FALSE(terminal_input_ended(pty.terminal())) << "quiet, no key typed";
-  ASSERT_TRUE(pty.type('E'));
-  EXPECT_FALSE(terminal_input_ended(pty.terminal())) << "a key waiting";
+  RawTerminal pty;
+  ASSERT_TRUE(pty.ready());
+  EXPECT_FALSE(terminal_input_ended(pty.fd())) << "quiet, no key typed";
+  ASSERT_TRUE(pty.type("E"));
+  EXPECT_FALSE(terminal_input_ended(pty.fd())) << "a key waiting";
   char key = 0;
-  ASSERT_EQ(read(pty.terminal(), &key, 1), 1);
-  EXPECT_FALSE(terminal_input_ended(pty.terminal())) << "quiet again after the key was read";
+  ASSERT_EQ(read(pty.fd(), &key, 1), 1);
+  EXPECT_FALSE(terminal_input_ended(pty.fd())) << "quiet again after the key was read";
   pty.hang_up();
-  EXPECT_TRUE(terminal_input_ended(pty.terminal())) << "the other end closed";
+  EXPECT_TRUE(terminal_input_ended(pty.fd())) << "the other end closed";
   // Once hung up, every read gives end of file at once: the loop that waits
   // for a key would spin.
-  EXPECT_EQ(read(pty.terminal(), &key, 1), 0);
-  EXPECT_TRUE(terminal_input_ended(pty.terminal()));
+  EXPECT_EQ(read(pty.fd(), &key, 1), 0);
+  EXPECT_TRUE(terminal_input_ended(pty.fd()));
 }
 
 TEST(TerminalInputEndedTest, NoTerminalAtAllEndsTheInput) {
