@@ -6,19 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "tests/support/byte_string.h"
+
 namespace amortize {
 namespace {
-
-std::string bytes_of(std::initializer_list<int> codes) {
-  std::string bytes;
-  for (int code : codes) bytes.push_back(static_cast<char>(code));
-  return bytes;
-}
 
 // A sheet as runs of characters side by side in one print, in the order they
 // were printed: "line x pitch [B][U] text", x in 1/60 inch.
