@@ -1,7 +1,7 @@
-// The schedule as one CSV table (RFC 4180): fields separated by commas, a
-// field that holds a comma, a double quote, a CR or an LF enclosed in double
-// quotes with each quote inside doubled, every row ended by CR LF, the texts
-// in UTF-8. Columns, in order:
+// The schedule as one CSV table: fields separated by commas, a field that
+// holds a comma, a double quote, a CR or an LF enclosed in double quotes with
+// each quote inside doubled, every row ended by CR LF, the texts in UTF-8.
+// Columns, in order:
 //
 //   run             1 for the first report after start-up, 2 for the next, ...
 //   borrower        the borrower's name as typed (see append_csv_typed_text)
