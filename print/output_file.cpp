@@ -64,20 +64,6 @@ int follow_links(std::string path, std::string& out) {
   return ELOOP;
 }
 
-bool write_all(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = write(fd, data, size);
-    if (n > 0) {
-      data += n;
-      size -= static_cast<std::size_t>(n);
-    } else if (n == 0 || errno != EINTR) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-  }
-  return true;
-}
-
 // Copies everything of `from` (from its start) to `to`; 0 or the errno.
 int copy_all(int from, int to) {
   char block[65536];
@@ -98,6 +84,21 @@ mode_t new_file_mode() {
 }
 
 }  // namespace
+
+bool write_all(int fd, const void* data, std::size_t size) {
+  const char* at = static_cast<const char*>(data);
+  while (size > 0) {
+    ssize_t n = write(fd, at, size);
+    if (n > 0) {
+      at += n;
+      size -= static_cast<std::size_t>(n);
+    } else if (n == 0 || errno != EINTR) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+  }
+  return true;
+}
 
 OutputFile::~OutputFile() { discard(); }
 

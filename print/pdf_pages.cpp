@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "print/output_file.h"
 #include "text/code_page_437.h"
 
 namespace amortize {
@@ -76,19 +77,9 @@ struct Output {
 // Called from inside the drawing library: nothing may be thrown from here.
 cairo_status_t write_out(void* closure, const unsigned char* data, unsigned int length) noexcept {
   Output* out = static_cast<Output*>(closure);
-  while (length > 0) {
-    ssize_t n = write(out->fd, data, length);
-    if (n > 0) {
-      data += n;
-      length -= static_cast<unsigned int>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      out->error = n < 0 ? errno : EIO;
-      return CAIRO_STATUS_WRITE_ERROR;
-    }
-  }
-  return CAIRO_STATUS_SUCCESS;
+  if (write_all(out->fd, data, length)) return CAIRO_STATUS_SUCCESS;
+  out->error = errno;
+  return CAIRO_STATUS_WRITE_ERROR;
 }
 
 double left_of(int x) { return kHeadLeftPoints + x * kPointsPerUnit; }
