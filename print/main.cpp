@@ -6,14 +6,11 @@
 // The PDF is built in a temporary file and goes to its place only when it
 // is whole: renamed into the file of -o, or copied to standard output or to
 // a device. A failure leaves no output and says why on standard error.
-#include <fcntl.h>
 #include <getopt.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cinttypes>
-#include <climits>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
