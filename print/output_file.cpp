@@ -110,8 +110,8 @@ std::string OutputFile::open(const std::string& path) {
   if (path.empty()) return open_nameless();
   if (int error = follow_links(path, target_)) return cannot + std::strerror(error);
   struct stat st;
-  if (stat(target_.c_str(), &st) == 0) {
-    existed_ = true;
+  const bool existed = stat(target_.c_str(), &st) == 0;
+  if (existed) {
     mode_ = st.st_mode & 07777;
     if (S_ISDIR(st.st_mode)) return cannot + std::strerror(EISDIR);
     if (!S_ISREG(st.st_mode)) return open_nameless();
@@ -130,7 +130,7 @@ std::string OutputFile::open(const std::string& path) {
     int error = errno;
     temporary_.clear();
     // A file in a folder that takes no new file is written over in place.
-    if (existed_) return open_nameless();
+    if (existed) return open_nameless();
     return cannot + std::strerror(error);
   }
   if (temporary_.size() < sizeof g_temporary) {

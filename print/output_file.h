@@ -56,7 +56,6 @@ class OutputFile {
   std::string temporary_;  // a named temporary file beside the target, or empty
   std::string folder_;     // where a nameless temporary file is
   Way way_ = Way::kCopy;
-  bool existed_ = false;
   mode_t mode_ = 0;
   int fd_ = -1;
 };
