@@ -12,23 +12,15 @@ time; exit status 77 (skipped) otherwise.
 """
 import os
 import pathlib
-import re
 import subprocess
 import sys
 import tempfile
 
+from print_checks import check, outcome, page_count
+
 PRINT, KIND = sys.argv[1], sys.argv[2]
 TIME = "/usr/bin/time"  # GNU time, Debian package time
 PEAK_LIMIT_KB = 64 * 1024
-
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAILED:", what)
-    return condition
 
 
 def measured(stream_path, pdf_path, args=(), limit_kb=None):
@@ -44,12 +36,6 @@ def measured(stream_path, pdf_path, args=(), limit_kb=None):
     # GNU time says so when the program exited with a status other than 0.
     lines = [line for line in lines if not line.startswith("Command exited with non-zero status")]
     return run.returncode, "".join(lines), int(peak), float(seconds)
-
-
-def page_count(pdf_path):
-    info = subprocess.run(["pdfinfo", str(pdf_path)], capture_output=True, text=True)
-    match = re.search(r"^Pages:\s+(\d+)$", info.stdout, re.M)
-    return int(match.group(1)) if info.returncode == 0 and match else None
 
 
 def hostile_page():
@@ -157,8 +143,7 @@ def main():
         check_out_of_memory(tmp)
         check_default_page_limit(tmp)
     check_skipped_count()
-    print(f"{len(failures)} failed" if failures else "all as expected")
-    return 1 if failures else 0
+    return outcome()
 
 
 if __name__ == "__main__":

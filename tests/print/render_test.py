@@ -19,21 +19,14 @@ import sys
 import tempfile
 import time
 
+from print_checks import check, outcome, page_count
+
 PRINT, AMORTIZE, SESSIONS = sys.argv[1], sys.argv[2], pathlib.Path(sys.argv[3])
 
 # Geometry of the sheet in points: the head's leftmost position a quarter
 # inch in, a line 12 points high, the top of form on line 3.
 HEAD_LEFT = 18.0
 LINE = 12.0
-
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAILED:", what)
-    return condition
 
 
 def golden_bytes(path):
@@ -48,15 +41,6 @@ def golden_bytes(path):
 
 def render(stream, args=(), **kw):
     return subprocess.run([PRINT, *args], input=stream, capture_output=True, timeout=60, **kw)
-
-
-def page_count(pdf_path):
-    info = subprocess.run(["pdfinfo", str(pdf_path)], capture_output=True, text=True)
-    if info.returncode != 0:
-        return None
-    match = re.search(r"^Pages:\s+(\d+)$", info.stdout, re.M)
-    size = re.search(r"^Page size:\s+612 x 792 pts", info.stdout, re.M)
-    return int(match.group(1)) if match and size else None
 
 
 def page_lines(pdf_path, page, pitch):
@@ -502,8 +486,7 @@ def main():
         check_code_page(tmp)
         check_usage(tmp)
         check_output_and_errors(tmp)
-    print(f"{len(failures)} failed" if failures else "all as expected")
-    return 1 if failures else 0
+    return outcome()
 
 
 if __name__ == "__main__":
