@@ -1,6 +1,7 @@
 // Engine-private steps of the figuring, called in turn by figure_loan: the
 // table fills of each payment path and the entry of a single-payment loan,
-// with the arithmetic of one month that the fills and the rate changes share.
+// with the arithmetic of one month that the fills and the rate changes share
+// (the closing totals read the balance before a month too).
 // Each reads the fields compute_payment settled and writes the month columns
 // of ScheduleTables; none produces output.
 //

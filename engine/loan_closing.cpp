@@ -1,5 +1,7 @@
 #include "engine/schedule.h"
 
+#include "engine/fills.h"
+
 namespace amortize {
 
 float LoanClosing::last_year() const { return loan_.tables.year_of[wide(loan_.current_month)]; }
@@ -37,8 +39,7 @@ ClosedRateChange LoanClosing::rate_change(int j) const {
 }
 
 double LoanClosing::balance_after_change(int j) const {
-  const long double before_change = wide(loan_.rate_changes.effective_month[j]) - kOneSingle;
-  return to_double(wide(loan_.principal) - wide(loan_.tables.principal_repaid[before_change]));
+  return to_double(balance_before(loan_, wide(loan_.rate_changes.effective_month[j])));
 }
 
 std::optional<float> LoanClosing::extension_months() const {
