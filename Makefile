@@ -8,14 +8,16 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
 .PHONY: all build run test install package sanitize coverage fuzz fuzz-long bench clean check-deps \
-  check-fuzz-deps check-bench-deps check-coverage-deps
+  check-fuzz-deps check-coverage-deps
 
 all: build
 
 # The dependency check: each word is a Debian package and what shows it is
 # there (a command, or a path that may hold a wildcard). What is missing is
 # installed with apt-get when run as root, as on a fresh machine of this
-# project; otherwise the packages are named and the rule fails.
+# project; otherwise the packages are named and the rule fails. GNU time
+# (time) gives make bench and the print bounds test the peak resident memory
+# of a whole program.
 BUILD_DEPS = g++:g++ cmake:cmake ninja-build:ninja python3:python3 tmux:tmux groff-base:groff \
   libgtest-dev:/usr/include/gtest/gtest.h libgmock-dev:/usr/include/gmock/gmock.h \
   libbenchmark-dev:/usr/include/benchmark/benchmark.h libncurses-dev:/usr/include/curses.h \
@@ -24,8 +26,6 @@ BUILD_DEPS = g++:g++ cmake:cmake ninja-build:ninja python3:python3 tmux:tmux gro
   dpkg-dev:dpkg-shlibdeps lintian:lintian time:/usr/bin/time
 FUZZ_DEPS = cmake:cmake ninja-build:ninja clang:clang++ libncurses-dev:/usr/include/curses.h \
   libclang-rt-14-dev:/usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a
-# GNU time gives make bench the peak resident memory of the whole program.
-BENCH_DEPS = time:/usr/bin/time
 COVERAGE_DEPS = gcovr:gcovr
 
 define require_packages
@@ -109,13 +109,10 @@ FUZZ_LONG_SECONDS ?= 14400
 fuzz-long:
 	$(MAKE) fuzz FUZZ_SECONDS=$(FUZZ_LONG_SECONDS)
 
-check-bench-deps:
-	$(call require_packages,$(BENCH_DEPS))
-
 # The benchmarks in-process, then the whole program against cat in one
 # paired run (BENCH_RUNS of each).
 BENCH_RUNS ?= 300
-bench: build check-bench-deps
+bench: build
 	./$(BUILD)/bench/amortize_bench
 	python3 bench/whole_process.py $(BUILD)/amortize $(BENCH_RUNS)
 
