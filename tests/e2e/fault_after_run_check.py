@@ -12,6 +12,8 @@ import subprocess
 import sys
 import tempfile
 
+from line_mode import environment
+
 SESSION = "single_payment_loan"
 REASON = b"amortize: internal error: std::bad_alloc\n"
 
@@ -21,10 +23,8 @@ def main():
     answers = open(os.path.join(sessions, SESSION + ".answers"), "rb").read()
     transcript = open(os.path.join(sessions, SESSION + ".transcript"), "rb").read()
     with tempfile.TemporaryDirectory() as tmp:
-        env = dict(os.environ, AMORTIZE_PRINTER=os.path.join(tmp, "printer"))
-        env.pop("TERM", None)
-        env.pop("AMORTIZE_CSV", None)
-        result = subprocess.run([binary], input=answers, capture_output=True, env=env, timeout=30)
+        result = subprocess.run([binary], input=answers, capture_output=True,
+                                env=environment(os.path.join(tmp, "printer")), timeout=30)
     problems = []
     if result.returncode != 1:
         problems.append("exit status %d, expected 1" % result.returncode)

@@ -30,6 +30,7 @@ from fractions import Fraction as F
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
 import loan_model as m  # noqa: E402
 import model_check as mc  # noqa: E402
+from line_mode import environment  # noqa: E402
 
 # Cells of the menu: (row, column); values are drawn after their labels, all
 # of them top to bottom and left to right.
@@ -413,8 +414,7 @@ def check_session(binary, rng):
     with tempfile.TemporaryDirectory() as tmp:
         # The output stays on the screen: a printer file would be a fault.
         export = pathlib.Path(tmp) / "export.csv"
-        env = dict(os.environ, AMORTIZE_PRINTER=os.path.join(tmp, "printer"), AMORTIZE_CSV=str(export))
-        env.pop("TERM", None)
+        env = environment(os.path.join(tmp, "printer"), str(export))
         result = subprocess.run([binary], input="\n".join(answers) + "\n", capture_output=True,
                                 text=True, env=env, timeout=60)
         if os.path.exists(env["AMORTIZE_PRINTER"]):

@@ -24,7 +24,6 @@ ends through the error trap exports nothing.
 Usage: model_check.py BINARY [LOANS] [SEED]
 """
 import math
-import os
 import pathlib
 import random
 import re
@@ -39,6 +38,7 @@ from fractions import Fraction as F
 
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
 import loan_model as m  # noqa: E402
+from line_mode import environment  # noqa: E402
 
 ROW = re.compile(r"^[ \d]\d [ \d]\d +\S")
 YEAR = re.compile(r"^TOTAL INTEREST FOR (\d+) IS \$ *(\S+)$")
@@ -140,10 +140,8 @@ def report_lines(binary, answers):
     with tempfile.TemporaryDirectory() as tmp:
         printer = pathlib.Path(tmp) / "printer"
         export = pathlib.Path(tmp) / "export.csv"
-        env = dict(os.environ, AMORTIZE_PRINTER=str(printer), AMORTIZE_CSV=str(export))
-        env.pop("TERM", None)
         result = subprocess.run([binary], input="\n".join(answers) + "\n", capture_output=True,
-                                text=True, env=env, timeout=30)
+                                text=True, env=environment(str(printer), str(export)), timeout=30)
         if answers[1] == "P":
             text = printer.read_bytes().decode("latin-1")
             lines = [re.sub(r"[\x00-\x1f]", "", l) for l in text.split("\r\n")]

@@ -26,6 +26,8 @@ import subprocess
 import sys
 import tempfile
 
+from line_mode import environment
+
 CPACK, BUILD, SOURCE, VERSION = sys.argv[1], sys.argv[2], pathlib.Path(sys.argv[3]), sys.argv[4]
 PACKAGE = "amortize_%s_amd64.deb" % VERSION
 SESSIONS = SOURCE / "tests" / "e2e" / "sessions"
@@ -112,10 +114,9 @@ def check_programs(root, tmp):
         yield "the unpacked amortize:\n" + sessions.stdout
 
     pdf = tmp / "report.pdf"
-    env = dict(os.environ, AMORTIZE_PRINTER="|%s -o %s" % (amortize_print, pdf))
-    env.pop("TERM", None)
     answers = (SESSIONS / "rule_of_78s_loan.answers").read_text()
-    result = run([str(amortize)], input=answers, env=env)
+    result = run([str(amortize)], input=answers,
+                 env=environment("|%s -o %s" % (amortize_print, pdf)))
     if result.returncode != 0:
         yield "printing through amortize-print: status %d, %s" % (result.returncode, result.stderr)
     info = run(["pdfinfo", str(pdf)]).stdout

@@ -17,14 +17,15 @@ import subprocess
 import sys
 import tempfile
 
+from line_mode import environment
+
 ANSWERS = b"E\nP\nHOME\nJANE DOE\n1 OAK ST\nSALEM, OR\n30,0\n\nY\n99\n1\n30\n250000\n7.75\nN\n"
 REASON = "amortize: Device fault"
 
 
 def run(binary, target):
-    env = dict(os.environ, AMORTIZE_PRINTER=target)
-    env.pop("TERM", None)
-    return subprocess.run([binary], input=ANSWERS, capture_output=True, env=env, timeout=30)
+    return subprocess.run([binary], input=ANSWERS, capture_output=True, env=environment(target),
+                          timeout=30)
 
 
 def main():

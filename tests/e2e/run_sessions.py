@@ -35,6 +35,8 @@ import subprocess
 import sys
 import tempfile
 
+from line_mode import environment
+
 
 def printer_text(data: bytes) -> str:
     """Printer bytes as reviewable text: printable bytes as themselves,
@@ -115,13 +117,8 @@ def run_session(binary, folder: pathlib.Path, name: str) -> bool:
     with tempfile.TemporaryDirectory() as tmp:
         printer = pathlib.Path(tmp) / "printer"
         export = pathlib.Path(tmp) / "export.csv"
-        env = dict(os.environ, AMORTIZE_PRINTER=target or str(printer))
-        env.pop("TERM", None)
-        env.pop("AMORTIZE_CSV", None)
-        if csv_target:
-            env["AMORTIZE_CSV"] = csv_target
-        elif csv_file.exists():
-            env["AMORTIZE_CSV"] = str(export)
+        env = environment(target or str(printer),
+                          csv_target or (str(export) if csv_file.exists() else None))
         if output:
             with open(output, "wb") as out:
                 result = subprocess.run([binary] + args, input=answers, stdout=out,

@@ -44,6 +44,8 @@ import tempfile
 import termios
 import time
 
+from line_mode import environment
+
 HERE = pathlib.Path(__file__).resolve().parent
 ANSWERS = ["E", "P", "HOME", "JANE DOE", '"12 OAK ST, APT 4"', "SALEM, OR", "35,0", "", "Y",
            "99", "1", "30", "250000", "7.75", "N"]
@@ -53,12 +55,6 @@ END_WITHIN = 1.0
 BREAK = b"*Break*\n"
 F_SETPIPE_SZ = 1031
 PIPE_PAGE = 4096
-
-
-def environment(printer):
-    env = dict(os.environ, AMORTIZE_PRINTER=printer)
-    env.pop("TERM", None)
-    return env
 
 
 def good_screen_run(binary, tmp):
@@ -257,7 +253,7 @@ def check_failed_export(binary, sig):
     with tempfile.TemporaryDirectory() as tmp:
         with open(os.path.join(tmp, "stdout"), "w+b") as stdout, \
                 open(os.path.join(tmp, "stderr"), "w+b") as stderr:
-            env = dict(environment(os.path.join(tmp, "printer")), AMORTIZE_CSV="/dev/full")
+            env = environment(os.path.join(tmp, "printer"), csv="/dev/full")
             program = subprocess.Popen([binary], stdin=subprocess.PIPE, stdout=stdout,
                                        stderr=stderr, env=env, preexec_fn=no_core_file)
             program.stdin.write("".join(a + "\n" for a in SMALL_LOAN).encode())
@@ -302,12 +298,10 @@ def check_file_size_limit(binary, target, good_transcript, good_printed):
     problems = []
     with tempfile.TemporaryDirectory() as tmp:
         printer, export, output = (os.path.join(tmp, n) for n in ("printer", "export.csv", "output"))
-        env = environment(printer)
+        env = environment(printer, csv=export if target == "CSV export" else None)
         answers = "".join(a + "\n" for a in ANSWERS).encode()
         if target != "printer file":
             answers = SCREEN_ANSWERS_TEXT
-        if target == "CSV export":
-            env["AMORTIZE_CSV"] = export
         with open(output, "w+b") as stdout:
             result = subprocess.run([binary], input=answers,
                                     stdout=stdout if target == "transcript" else subprocess.PIPE,

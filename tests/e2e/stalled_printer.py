@@ -19,6 +19,8 @@ import sys
 import tempfile
 import time
 
+from line_mode import environment
+
 F_SETPIPE_SZ = 1031
 DEADLINE = 30
 # The printed home loan of the line-mode sessions: its heading alone is more
@@ -45,11 +47,9 @@ def main():
                 pass
             finally:
                 os.close(filler)
-            env = dict(os.environ, AMORTIZE_PRINTER=fifo)
-            env.pop("TERM", None)
             start = time.monotonic()
-            result = subprocess.run([binary], input=answers, capture_output=True, env=env,
-                                    timeout=3 * DEADLINE)
+            result = subprocess.run([binary], input=answers, capture_output=True,
+                                    env=environment(fifo), timeout=3 * DEADLINE)
             took = time.monotonic() - start
         finally:
             os.close(reader)

@@ -53,15 +53,18 @@ class Pane:
         # exit status when the pane's end of file comes first.
         self.ended_file = os.path.join(self.tmp.name, "ended")
         pid_file = os.path.join(self.tmp.name, "pid")
-        assignments = " ".join(shlex.quote("%s=%s" % kv) for kv in settings.items())
+        # The operator's colour choice and CSV export never reach the program:
+        # only the check's own settings do.
+        environment_args = "-u NO_COLOR -u AMORTIZE_CSV " + " ".join(
+            shlex.quote("%s=%s" % kv) for kv in settings.items())
         if shell:
             # An interactive shell with job control instead, its history in
             # the temporary folder; the caller starts the program from it.
-            command = "exec env -u NO_COLOR %s HISTFILE=%s PS1='$ ' bash --norc --noprofile -i" % (
-                assignments, shlex.quote(os.path.join(self.tmp.name, "history")))
+            command = "exec env %s HISTFILE=%s PS1='$ ' bash --norc --noprofile -i" % (
+                environment_args, shlex.quote(os.path.join(self.tmp.name, "history")))
         else:
-            command = "exec env -u NO_COLOR %s %s %s --parent %s %s %s" % (
-                assignments, shlex.quote(sys.executable), shlex.quote(os.path.abspath(__file__)),
+            command = "exec env %s %s %s --parent %s %s %s" % (
+                environment_args, shlex.quote(sys.executable), shlex.quote(os.path.abspath(__file__)),
                 shlex.quote(pid_file), shlex.quote(self.ended_file), shlex.quote(binary))
         if hang_up_ignored:
             # The pane's session leader (the parent) ignores SIGHUP and

@@ -160,6 +160,7 @@ def check_35_year_report(tmp):
     pdf = tmp / "schedule.pdf"
     env = dict(os.environ, AMORTIZE_PRINTER=f"|{PRINT} -o {pdf}")
     env.pop("TERM", None)
+    env.pop("AMORTIZE_CSV", None)  # never the operator's own export
     run = subprocess.run([AMORTIZE], input=ANSWERS_35_YEARS.encode(), capture_output=True,
                          env=env, timeout=60)
     check(run.returncode == 0, f"35 years: amortize exit status {run.returncode} {run.stderr!r}")
