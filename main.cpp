@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <memory>
 #include <string>
 
@@ -171,12 +170,6 @@ int run_program(int argc, char** argv) {
   return end.exit_status != 0 ? end.exit_status : export_failed ? 1 : 0;
 }
 
-// The reason of an exception that reached main, on standard error.
-int internal_error(const char* what) {
-  std::fprintf(stderr, "amortize: %s: %s\n", amortize::error_text::kInternalError, what);
-  return 1;
-}
-
 }  // namespace
 
 // The last way out for the unexpected: an exception outside the run (the
@@ -188,9 +181,8 @@ int internal_error(const char* what) {
 int main(int argc, char** argv) {
   try {
     return run_program(argc, argv);
-  } catch (const std::exception& error) {
-    return internal_error(error.what());
   } catch (...) {
-    return internal_error("an exception of unknown type");
+    std::fprintf(stderr, "amortize: %s\n", amortize::internal_error_reason().c_str());
+    return 1;
   }
 }

@@ -23,6 +23,16 @@ constexpr std::string_view kClosingQuestion = "DO YOU WISH TO MAKE A CHANGE IN T
 
 }  // namespace
 
+std::string internal_error_reason() {
+  try {
+    throw;
+  } catch (const std::exception& error) {
+    return std::string(error_text::kInternalError) + ": " + error.what();
+  } catch (...) {
+    return std::string(error_text::kInternalError) + ": an exception of unknown type";
+  }
+}
+
 RunCycle::RunCycle(Console& console, PrinterOpener open_printer, CsvTarget* csv)
     : console_(console), channel_(console, std::move(open_printer)), csv_(csv) {}
 
@@ -107,16 +117,11 @@ ProgramEnd RunCycle::run() {
           if (!trapped) end_with(error);
           return failed;
       }
-    } catch (const std::exception& error) {
+    } catch (...) {
       // Not a run-time error: nothing of the cycle can be trusted to go on,
       // the end path included.
+      const std::string reason = internal_error_reason();
       hand_over_after_internal_error();
-      const std::string reason = std::string(error_text::kInternalError) + ": " + error.what();
-      return ProgramEnd{1, reason, reason};
-    } catch (...) {
-      hand_over_after_internal_error();
-      const std::string reason =
-          std::string(error_text::kInternalError) + ": an exception of unknown type";
       return ProgramEnd{1, reason, reason};
     }
   }

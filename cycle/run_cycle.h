@@ -29,6 +29,12 @@ struct ProgramEnd {
   std::string message;
 };
 
+/// The reason of an exception that is no run-time error, for the handler
+/// that caught it (called only inside a catch block): "internal error: " and
+/// the exception's text, or "internal error: an exception of unknown type"
+/// for one that is no std::exception.
+std::string internal_error_reason();
+
 class RunCycle {
  public:
   /// `csv`, when given, receives the CSV rows of every run whose report is
@@ -44,9 +50,8 @@ class RunCycle {
   /// were offered to the printer without waiting. Any other exception (no
   /// run-time error: std::bad_alloc, a std::system_error) ends the run where
   /// it is, without the end path: the held printer bytes are handed over and
-  /// the program ends with status 1 and the reason "internal error: " and
-  /// the exception's text. Nothing else leaves it. Every status 1 comes with
-  /// its message.
+  /// the program ends with status 1 and the reason internal_error_reason
+  /// gives. Nothing else leaves it. Every status 1 comes with its message.
   ProgramEnd run();
 
   /// For the tests, the fuzz target and the benchmark: the loan as the run
