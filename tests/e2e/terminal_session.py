@@ -291,6 +291,14 @@ def screen_after(transcript):
     return [r.rstrip() for r in rows]
 
 
+def session_answers(sessions, name):
+    """The answers of a line-mode session, one a line, as typed."""
+    answers = open(os.path.join(sessions, name + ".answers"), encoding="utf-8").read().split("\n")
+    if answers and answers[-1] == "":
+        answers.pop()
+    return answers
+
+
 def check_sessions_like_line_mode(binary, sessions):
     """Line-mode answer scripts typed into the full screen: the same last
     screen, and the same printer bytes. The second one has accented letters,
@@ -299,9 +307,7 @@ def check_sessions_like_line_mode(binary, sessions):
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     from run_sessions import printer_text
     for name in ("screen_auto_loan", "accented_name_printer"):
-        answers = open(os.path.join(sessions, name + ".answers"), encoding="utf-8").read().split("\n")
-        if answers and answers[-1] == "":
-            answers.pop()
+        answers = session_answers(sessions, name)
         transcript = open(os.path.join(sessions, name + ".transcript"), encoding="utf-8").read()
         printer_golden = os.path.join(sessions, name + ".printer")
         pane = start_dialog(binary)
@@ -753,10 +759,7 @@ def check_internal_error_after_the_run(faulty_binary, sessions):
     """An exception that is no run-time error after the run has ended (the
     faulty build throws std::bad_alloc once the run is over): main's last
     way out ends it, below the last screen of the whole report."""
-    name = os.path.join(sessions, "single_payment_loan.answers")
-    answers = open(name, encoding="utf-8").read().split("\n")
-    if answers and answers[-1] == "":
-        answers.pop()
+    answers = session_answers(sessions, "single_payment_loan")
     watch_internal_error(faulty_binary, answers, "PROGRAM ENDED",
                          "amortize: internal error: std::bad_alloc")
 
