@@ -33,7 +33,6 @@ import tempfile
 import csv
 import io
 from decimal import ROUND_HALF_UP, Context, Decimal
-from fractions import Fraction
 from fractions import Fraction as F
 
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
@@ -369,7 +368,7 @@ def heading_rate_lines(loan, model):
                      two_digit_year(change_year, change_year < 10))
         days = change["days_at_old_rate"]
         if days != 0:
-            lines.append(" " + field(math.floor(days + Fraction(1, 2)), 2, 0) +
+            lines.append(" " + field(math.floor(days + F(1, 2)), 2, 0) +
                          " DAYS INTEREST ADDED TO LOAN BALANCE")
         else:
             lines.append("      NO INTEREST ADDED TO LOAN BALANCE")
@@ -395,7 +394,7 @@ def expected_report(loan):
     # The heading turns a term of at most six months into days.
     if months_of(loan) <= 6:
         model.term_extra_months = m.to_single(
-            Fraction(int(m.to_single(Fraction(loan["first_period_days"])) // 30)))
+            F(int(m.to_single(F(loan["first_period_days"])) // 30)))
     variable = "changes" in loan
     try:
         end = m.figure_variable_loan(model, loan["changes"]) if variable else m.figure_loan(model)
