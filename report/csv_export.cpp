@@ -1,6 +1,5 @@
 #include "report/csv_export.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,11 +56,7 @@ CsvTarget::~CsvTarget() = default;
 
 std::unique_ptr<CsvExportFile> CsvExportFile::open(const std::string& path, int& error,
                                                    std::function<void()> check_requests) {
-  const int create = resolves_into_device_folder(path) ? 0 : O_CREAT;
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | create, kNewFileMode);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = open_for_appending(path, 0, kNewFileMode);
   if (fd < 0) {
     error = errno;
     return nullptr;

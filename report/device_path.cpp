@@ -1,5 +1,8 @@
 #include "report/device_path.h"
 
+#include <fcntl.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -33,6 +36,15 @@ bool resolves_into_device_folder(const std::string& path) {
   const std::string full = place.lexically_normal().string();
   return full.compare(0, kDeviceFolder.size(), kDeviceFolder) == 0 &&
          (full.size() == kDeviceFolder.size() || full[kDeviceFolder.size()] == '/');
+}
+
+int open_for_appending(const std::string& path, int flags, mode_t mode) {
+  const int create = resolves_into_device_folder(path) ? 0 : O_CREAT;
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | flags | create, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
 }
 
 }  // namespace amortize

@@ -1,8 +1,11 @@
 // Where a path leads once the system has followed its symbolic links: the
-// rule that nothing under /dev/ is ever created, for every file the program
-// opens for appending (the printer target and the CSV export).
+// rule that nothing under /dev/ is ever created, and the one open of every
+// file the program appends to (the printer target and the CSV export) that
+// keeps it.
 #ifndef AMORTIZE_REPORT_DEVICE_PATH_H_
 #define AMORTIZE_REPORT_DEVICE_PATH_H_
+
+#include <sys/types.h>
 
 #include <string>
 
@@ -14,6 +17,13 @@ namespace amortize {
 /// would create lies under /dev/. Links are followed 40 deep at most, as the
 /// system does; what lies beyond is judged by the path reached.
 bool resolves_into_device_folder(const std::string& path);
+
+/// Opens `path` for appending: O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC
+/// and `flags`, never truncating, the open tried again when a signal
+/// interrupts it. A missing file is created with `mode` less the umask,
+/// unless resolves_into_device_folder says where it would land: then it is
+/// not created and the open fails. The descriptor, or -1 with errno set.
+int open_for_appending(const std::string& path, int flags, mode_t mode);
 
 }  // namespace amortize
 

@@ -301,12 +301,7 @@ std::unique_ptr<PrinterPort> open_path(const std::string& path, const PrinterPor
   // Opened non-blocking, so that a FIFO without a reader or a serial line
   // without carrier is a fault now rather than a hang; the writes keep their
   // own deadline. A printer device is never made up as a plain file.
-  const int create = resolves_into_device_folder(path) ? 0 : O_CREAT;
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | create,
-                0666);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = open_for_appending(path, O_NONBLOCK, 0666);
   if (fd < 0) raise_errno(path, errno);
   return std::make_unique<DescriptorPort>(path, fd, -1, -1, options);
 }
