@@ -64,12 +64,11 @@ void write_first_payment_numeric_year(const LoanRecord& loan, ReportChannel& cha
 }
 
 // Years 0..9 are written as two-digit texts; the year before year 0 is 99.
-// `due_year_text` is the text of first_due_year made at the start of the
-// heading.
 void write_first_payment_text_year(const LoanRecord& loan, ShortYearText& year_text,
-                                   std::string_view due_year_text, ReportChannel& channel) {
-  std::string text(due_year_text);
+                                   ReportChannel& channel) {
   const DueMonth due = first_due(loan);
+  year_text.make(due.year);
+  std::string text(year_text.text());
   if (loan.fixed_rate_flag != 0) {
     write_plain_statement(channel, {"FIRST PAYMENT DUE", due.month, "/", Item(text)});
     return;
@@ -138,12 +137,6 @@ void write_rate_changes(const LoanRecord& loan, ShortYearText& year_text,
 void write_report_heading(const LoanRecord& loan, ShortYearText& year_text,
                           ReportChannel& channel) {
   channel.write_printer_sequence(PrinterSequence::kHeadingSetup);
-  const bool text_year = loan.first_due_year < 10;
-  std::string due_year_text;
-  if (text_year) {
-    year_text.make(loan.first_due_year);
-    due_year_text = year_text.text();
-  }
 
   write_plain_statement(channel, {Item(loan.borrower_name)});
   write_plain_statement(channel, {Item(loan.borrower_street)});
@@ -156,8 +149,8 @@ void write_report_heading(const LoanRecord& loan, ShortYearText& year_text,
   if (loan.fixed_rate_flag != 0) {
     write_plain_statement(channel, {"INTEREST RATE IS", loan.rate_percent, "%"});
   }
-  if (text_year) {
-    write_first_payment_text_year(loan, year_text, due_year_text, channel);
+  if (loan.first_due_year < 10) {
+    write_first_payment_text_year(loan, year_text, channel);
   } else {
     write_first_payment_numeric_year(loan, channel);
   }
