@@ -49,7 +49,8 @@ def main():
         copy = os.path.join(tmp, "copy")
         with open(answers, "w") as f:
             f.write(ANSWERS)
-        env = {k: v for k, v in os.environ.items() if k != "TERM"}
+        # No CSV export: the operator's own file would gain every timed run.
+        env = {k: v for k, v in os.environ.items() if k not in ("TERM", "AMORTIZE_CSV")}
         env["AMORTIZE_PRINTER"] = printer
 
         def run_program(wrapper=()):
