@@ -167,8 +167,6 @@ RunCycle::Next RunCycle::report_run() {
   progress_.enter(CycleStep::kColumnHeadings);
   write_column_headings(channel_, console_);
   ScheduleTableWriter table(year_text_, channel_);
-  // The closing lines follow the final row, unless the first-year cut-off
-  // stopped the walk.
   ++runs_;
   ScheduleSink* sink = &table;
   std::optional<TeeSink> report_then_export;
@@ -178,6 +176,8 @@ RunCycle::Next RunCycle::report_run() {
     csv_rows_.begin_run(runs_, loan_.borrower_name, loan_.loan_type);
     sink = &report_then_export.emplace(table, csv_rows_);
   }
+  // The closing lines follow the final row, unless the first-year cut-off
+  // stopped the walk.
   figure_loan(loan_, *sink, recompute_rate_changes, &progress_.start_figuring());
   return Next::kFinishRun;
 }
