@@ -18,7 +18,6 @@ namespace amortize {
 
 namespace printer_char {
 inline constexpr char kBackspace = 8;
-inline constexpr char kLineFeed = 10;
 inline constexpr char kCarriageReturn = 13;
 inline constexpr unsigned char kFirstPrintable = 32;
 }  // namespace printer_char
