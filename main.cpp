@@ -16,6 +16,7 @@
 #include "console/terminal_console.h"
 #include "cycle/run_cycle.h"
 #include "engine/run_time_error.h"
+#include "program_seam.h"
 #include "report/csv_export.h"
 #include "report/printer_port.h"
 
@@ -132,12 +133,14 @@ int run_program(int argc, char** argv) {
   ProgramEnd end;
   int end_signal = 0;
   {
-    RunCycle cycle(*console, [&] { return open_printer_port(printer_target, printer_options); },
+    RunCycle cycle(*console,
+                   [&] { return program_seam::open_printer(printer_target, printer_options); },
                    csv.get());
     // Only a terminate request leaves the run: any other exception, an
     // internal error included, ends it there with the printer handed over.
     try {
       end = cycle.run();
+      program_seam::after_run();
     } catch (const TerminateRequest& request) {
       end_signal = request.signal_number;
     }

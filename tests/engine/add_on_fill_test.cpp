@@ -7,6 +7,12 @@
 namespace amortize {
 namespace {
 
+// Every figure the walk stores is exact: a cent amount that a sum or a
+// difference of doubles reached keeps the last bits the extended arithmetic
+// left it, and is written here with all the digits that name that double
+// (4.709999999999411 is the last month's interest of 4.71 as it is stored). A
+// change to the order of the arithmetic shows as a changed figure here.
+// The test's own sums of such figures are compared to the bits only.
 constexpr double kBits = 1e-9;
 
 // 10000.00 at 12 % over 36 months, 45 days in the first period, first
@@ -29,10 +35,11 @@ TEST(AddOnLoan, PaymentFinancesTheExtraInterest) {
     EXPECT_EQ(loan.monthly_payment, 333.82);
     EXPECT_EQ(loan.first_payment, 333.82);  // not 333.82 + 50.00
     EXPECT_EQ(loan.sum_of_digits, 666.0f);
-    EXPECT_NEAR(loan.finance_charge, 2017.52, kBits);
+    EXPECT_EQ(loan.finance_charge, 2017.5199999999998);
     EXPECT_EQ(sink.outline(), "r3..r12 y1991 r13..r24 y1992 r25..r36 y1993 r37..r38 closed");
     EXPECT_TRUE(is_completed_schedule(loan, sink));
-    // Over the life of the loan the interest is the finance charge.
+    // Over the life of the loan the interest is the finance charge. The sum
+    // is the test's own (no field holds it), so it is compared to the bits.
     EXPECT_NEAR(loan.total_interest + loan.year_interest, 2017.52, kBits);
   }
 }
@@ -49,17 +56,17 @@ TEST(AddOnLoan, MonthByMonth) {
       // Simple interest: month 3 carries the 50.00 of extra interest.
       {"S", 3, 150.00, 183.82, 9816.18},
       {"S", 4, 98.16, 235.66, 9580.52},
-      {"S", 37, 6.56, 327.26, 329.11},
+      {"S", 37, 6.56, 327.26, 329.1100000000006},
       // The last interest makes the payment the level one.
-      {"S", 38, 4.71, 329.11, 0},
+      {"S", 38, 4.709999999999411, 329.1100000000006, 0},
       // Any method but exactly "R" is simple interest.
       {"r", 3, 150.00, 183.82, 9816.18},
-      {"r", 38, 4.71, 329.11, 0},
+      {"r", 38, 4.709999999999411, 329.1100000000006, 0},
       // Rule of 78s: 36/666, 35/666 ... of the finance charge.
       {"R", 3, 109.06, 224.76, 9775.24},
       {"R", 4, 106.03, 227.79, 9547.45},
-      {"R", 37, 6.06, 327.76, 330.81},
-      {"R", 38, 3.01, 330.81, 0},  // not the 78s share 3.03
+      {"R", 37, 6.06, 327.76, 330.8099999999995},
+      {"R", 38, 3.0100000000005025, 330.8099999999995, 0},  // not the 78s share 3.03
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.method << " month " << c.k);
@@ -67,10 +74,10 @@ TEST(AddOnLoan, MonthByMonth) {
     RecordingSink sink;
     figure_loan(loan, sink);
     const ScheduleRow row = sink.row_of_month(c.k);
-    EXPECT_NEAR(row.payment, 333.82, kBits);
-    EXPECT_NEAR(row.interest, c.interest, kBits);
-    EXPECT_NEAR(row.principal, c.principal, kBits);
-    EXPECT_NEAR(row.balance, c.balance, kBits);
+    EXPECT_EQ(row.payment, 333.82);
+    EXPECT_EQ(row.interest, c.interest);
+    EXPECT_EQ(row.principal, c.principal);
+    EXPECT_EQ(row.balance, c.balance);
   }
 }
 
@@ -80,8 +87,8 @@ TEST(AddOnLoan, YearTotals) {
     double totals[3];  // 1991 .. 1993
     double last_year;  // 1994, for the closing lines
   };
-  const Case cases[] = {{"S", {946.61, 737.10, 322.54}, 11.27},
-                        {"R", {954.25, 745.21, 308.99}, 9.07}};
+  const Case cases[] = {{"S", {946.61, 737.10, 322.54}, 11.26999999999941},
+                        {"R", {954.25, 745.21, 308.9899999999999}, 9.070000000000501}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.method);
     LoanRecord loan = add_on_loan(c.method);
@@ -92,11 +99,11 @@ TEST(AddOnLoan, YearTotals) {
       if (event.kind != SinkEvent::kYearTotal) continue;
       ASSERT_LT(year, 3u);
       EXPECT_EQ(event.year, 1991.0f + static_cast<float>(year));
-      EXPECT_NEAR(event.amount, c.totals[year], kBits);
+      EXPECT_EQ(event.amount, c.totals[year]);
       ++year;
     }
     EXPECT_EQ(year, 3u);
-    EXPECT_NEAR(loan.year_interest, c.last_year, kBits);
+    EXPECT_EQ(loan.year_interest, c.last_year);
   }
 }
 
@@ -109,8 +116,8 @@ TEST(AddOnLoan, RuleOf78sRoundsTheRunningTotalToCents) {
   EXPECT_EQ(loan.tables.principal_repaid[37], 9669.19);
   // The last month's principal keeps the value of the allocation; the row
   // shows the whole balance left.
-  EXPECT_NEAR(loan.tables.principal_for[38], 333.82 - 3.03, kBits);
-  EXPECT_NEAR(loan.final_principal, 330.81, kBits);
+  EXPECT_EQ(loan.tables.principal_for[38], 333.82 - 3.03);
+  EXPECT_EQ(loan.final_principal, 330.8099999999995);
 }
 
 TEST(AddOnLoan, JanuaryFirstPaymentStartsFromIndexZero) {
@@ -126,16 +133,16 @@ TEST(AddOnLoan, JanuaryFirstPaymentStartsFromIndexZero) {
     EXPECT_EQ(loan.computed_payment, 106.62);
     EXPECT_EQ(sink.outline(), "r1..r12 closed");
     EXPECT_TRUE(is_completed_schedule(loan, sink));
-    EXPECT_NEAR(sink.row_of_month(12).payment, 106.62, kBits);
+    EXPECT_EQ(sink.row_of_month(12).payment, 106.62);
   }
   LoanRecord loan = make_loan({.loan_type = "AUTO", .interest_method = "R", .years = 1,
                                .principal = 1200, .rate_percent = 12, .first_due_month = 1});
   RecordingSink sink;
   figure_loan(loan, sink);
   EXPECT_EQ(loan.sum_of_digits, 78.0f);
-  EXPECT_NEAR(loan.finance_charge, 79.44, kBits);
+  EXPECT_EQ(loan.finance_charge, 79.44000000000005);
   EXPECT_EQ(sink.row_of_month(1).interest, 12.22);  // 12/78 of 79.44
-  EXPECT_NEAR(sink.row_of_month(12).interest, 1.02, kBits);
+  EXPECT_EQ(sink.row_of_month(12).interest, 1.0200000000000955);
 }
 
 TEST(AddOnLoan, ThirtyDayFirstPeriodFinancesNothingBeyondThePrincipal) {

@@ -163,7 +163,7 @@ TEST(ComputePayment, DaysOfAZeroTermDecideBetweenSingleAndInstalment) {
     EXPECT_EQ(loan.first_period_extra_interest, 70.0f);
     EXPECT_EQ(loan.computed_payment, c.computed);
     EXPECT_EQ(sink.outline(), "r5..r12 closed");
-    EXPECT_NEAR(sink.row_of_month(5).payment, c.first_payment, 1e-9);
+    EXPECT_EQ(sink.row_of_month(5).payment, c.first_payment);
     EXPECT_EQ(sink.row_of_month(5).interest, 80.00);  // 10.00 + 70.00
   }
 }

@@ -13,7 +13,12 @@
 namespace amortize {
 namespace {
 
-// Sums and differences of cents in double: equal to far below a cent.
+// Every figure the walk stores is exact: a cent amount that a sum or a
+// difference of doubles reached keeps the last bits the extended arithmetic
+// left it, and is written here with all the digits that name that double
+// (191.9949999999974 is the final payment of 191.995 as it is stored). A
+// change to the order of the arithmetic shows as a changed figure here.
+// The test's own sums of such figures are compared to the bits only.
 constexpr double kBits = 1e-9;
 
 // One typed change as the dialog leaves it: its effective month (the month
@@ -58,15 +63,15 @@ TEST(RateChange, ElevenPercentFromDecemberWithFifteenDaysAtTheOldRate) {
   ASSERT_EQ(figure_loan(loan, sink, keep_old_tables_then_recompute), WalkEnd::kCompleted);
   EXPECT_EQ(loan.monthly_payment, 537.30);
   EXPECT_EQ(tables_at_old_rate.interest_for[13], 404.04);
-  EXPECT_NEAR(tables_at_old_rate.principal_repaid[12], 1515.80, kBits);
+  EXPECT_EQ(tables_at_old_rate.principal_repaid[12], 1515.7999999999993);
 
   // Half of month 13's old interest is carried into the balance.
-  EXPECT_NEAR(loan.rate_changes.interest_adjustment[1], 202.02, kBits);
-  EXPECT_NEAR(loan.tables.principal_repaid[12], 1313.78, kBits);
+  EXPECT_EQ(loan.rate_changes.interest_adjustment[1], 202.02);
+  EXPECT_EQ(loan.tables.principal_repaid[12], 1313.7799999999993);
   EXPECT_EQ(loan.monthly_rate, 0.00916666667f);
   // 223.145 at the new rate for 15 days plus the 202.02, not rounded.
-  EXPECT_NEAR(loan.tables.interest_for[13], 425.165, kBits);
-  EXPECT_NEAR(loan.tables.principal_for[13], 112.135, kBits);
+  EXPECT_EQ(loan.tables.interest_for[13], 425.165);
+  EXPECT_EQ(loan.tables.principal_for[13], 112.13499999999993);
   EXPECT_EQ(loan.tables.interest_for[14], 445.26);
 
   // Extended three times; paid off in month 207, 27 months past the term.
@@ -79,13 +84,14 @@ TEST(RateChange, ElevenPercentFromDecemberWithFifteenDaysAtTheOldRate) {
   EXPECT_EQ(final_row.month, 3.0f);
   EXPECT_EQ(final_row.year, 2007.0f);
   EXPECT_EQ(final_row.interest, 1.74);
-  EXPECT_NEAR(final_row.payment, 191.995, kBits);
-  EXPECT_NEAR(final_row.principal, 190.255, kBits);
-  EXPECT_NEAR(final_row.balance, 0, kBits);
+  EXPECT_EQ(final_row.payment, 191.9949999999974);
+  EXPECT_EQ(final_row.principal, 190.25499999999738);
+  EXPECT_EQ(final_row.balance, 0);
   // Rows of month 12 and 13 as the report shows them.
-  EXPECT_NEAR(sink.row_of_month(12).balance, 48686.22, kBits);
+  EXPECT_EQ(sink.row_of_month(12).balance, 48686.22);
   EXPECT_EQ(sink.row_of_month(13).payment, 537.30);
-  EXPECT_NEAR(loan.total_interest + loan.year_interest, 60673.775, 1e-8);
+  // The test's own sum (no field holds it): to the bits, not exact.
+  EXPECT_NEAR(loan.total_interest + loan.year_interest, 60673.775, kBits);
 }
 
 TEST(SettleFirstDueMonth, VariableRateMonthThirteenBecomesJanuaryWithItsChangesRefigured) {
@@ -127,15 +133,15 @@ TEST(RateChange, ClosingCallCarriesEachChangesPairAndTheExtension) {
   ASSERT_EQ(figure_loan(loan, sink, recompute_rate_changes), WalkEnd::kCompleted);
   const ClosingValues closing = sink.closing();
   EXPECT_EQ(closing.last_year, 2007.0f);
-  EXPECT_NEAR(closing.life_interest, 60673.775, 1e-8);
+  EXPECT_EQ(closing.life_interest, 60673.775);
   ASSERT_EQ(closing.changes.size(), 1u);
   const ClosingValues::Change& change = closing.changes[0];
   EXPECT_EQ(change.change.month, 12.0f);
   EXPECT_EQ(change.change.year, 90.0f);
   EXPECT_EQ(change.change.new_rate_percent, 11.0f);
-  EXPECT_NEAR(change.change.interest_added, 202.02, kBits);
+  EXPECT_EQ(change.change.interest_added, 202.02);
   // The balance after the change month, the carried interest in it.
-  EXPECT_NEAR(change.balance, 48686.22, kBits);
+  EXPECT_EQ(change.balance, 48686.22);
   EXPECT_EQ(closing.extension_months, 27.0f);
 }
 
@@ -225,28 +231,28 @@ TEST(RateChange, EdgeCases) {
   const Case cases[] = {
       {"no days at the old rate: no adjustment, the new rate for the whole month",
        variable_loan(kHomeLoan, {{13, 0, 11}}),
-       {{13, 444.44, 92.86}, {14, 443.59, 93.71}},
-       12, 1515.80, 18, 205},
+       {{13, 444.44, 92.85999999999996}, {14, 443.59, 93.70999999999998}},
+       12, 1515.7999999999993, 18, 205},
       {"effective in the first payment month: the regular payment, no extra interest",
        variable_loan({.years = 15, .principal = 50000, .rate_percent = 10,
                       .first_period_days = 45, .first_due_month = 3, .first_due_year = 90},
                      {{3, 0, 11}}),
-       {{3, 458.33, 78.97}, {4, 457.61, 79.69}},
-       3, 78.97, 18, 213},
+       {{3, 458.33, 78.96999999999997}, {4, 457.61, 79.68999999999994}},
+       3, 78.96999999999997, 18, 213},
       {"effective in the agreed last month of a loan that then extends: no split",
        variable_loan({.years = 2, .principal = 10000, .rate_percent = 12,
                       .specified_payment = 300},
                      {{24, 15, 15}}),
        {{24, 61.01, 238.99}, {25, 58.03, 241.97}},
-       23, 5118.955, 4, 42},
+       23, 5118.954999999999, 4, 42},
       {"a decrease pays off early; the change loop still runs to the last month",
        variable_loan(kHomeLoan, {{13, 0, 5}}),
        {{13, 202.02, 335.28}, {126, 0.93, 536.37}},
-       180, 82854.69, 15, 126},
+       180, 82854.69000000003, 15, 126},
       {"changes apply in typing order: the second from month 13 undoes the first",
        variable_loan(kHomeLoan, {{25, 0, 12}, {13, 0, 11}}),
-       {{25, 433.69, 103.61}, {26, 432.74, 104.56}},
-       24, 2688.07, 21, 205},
+       {{25, 433.69, 103.60999999999996}, {26, 432.74, 104.55999999999995}},
+       24, 2688.069999999999, 21, 205},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -255,13 +261,13 @@ TEST(RateChange, EdgeCases) {
     ASSERT_EQ(figure_loan(loan, sink, recompute_rate_changes), WalkEnd::kCompleted);
     for (const MonthFigures& month : c.months) {
       SCOPED_TRACE(month.k);
-      EXPECT_NEAR(loan.tables.interest_for[month.k], month.interest, kBits);
-      EXPECT_NEAR(loan.tables.principal_for[month.k], month.principal, kBits);
+      EXPECT_EQ(loan.tables.interest_for[month.k], month.interest);
+      EXPECT_EQ(loan.tables.principal_for[month.k], month.principal);
     }
-    EXPECT_NEAR(loan.tables.principal_repaid[c.repaid_index], c.repaid, 1e-8);
+    EXPECT_EQ(loan.tables.principal_repaid[c.repaid_index], c.repaid);
     EXPECT_EQ(loan.term_years, c.term_years);
     EXPECT_EQ(sink.final_row().month_index, c.final_month);
-    EXPECT_NEAR(sink.final_row().balance, 0, kBits);
+    EXPECT_EQ(sink.final_row().balance, 0);
   }
 }
 
@@ -341,10 +347,10 @@ TEST(RateChange, ExtensionEndsWhenItsLastMonthOwesLessThanAPaymentButMoreWithIts
   EXPECT_EQ(sink.outline(), "r1..r12 y1990 r13..r24 y1991 r25..r36 closed");
   const ScheduleRow final_row = sink.final_row();
   EXPECT_EQ(final_row.month_index, 36.0f);
-  EXPECT_NEAR(final_row.payment, 100.01, kBits);
-  EXPECT_NEAR(final_row.principal, 99.02, kBits);
+  EXPECT_EQ(final_row.payment, 100.01000000000043);
+  EXPECT_EQ(final_row.principal, 99.02000000000044);
   EXPECT_EQ(final_row.interest, 0.99);
-  EXPECT_NEAR(final_row.balance, 0, kBits);
+  EXPECT_EQ(final_row.balance, 0);
 }
 
 TEST(RateChange, ChangeAfterTheLastMonthOnlyCarriesItsAdjustment) {
@@ -359,8 +365,8 @@ TEST(RateChange, ChangeAfterTheLastMonthOnlyCarriesItsAdjustment) {
   loan.tables.interest_for[19] = 30.00;
   RecordingSink sink;
   ASSERT_EQ(figure_loan(loan, sink, recompute_rate_changes), WalkEnd::kCompleted);
-  EXPECT_NEAR(loan.rate_changes.interest_adjustment[1], 10.00, kBits);
-  EXPECT_NEAR(loan.tables.principal_repaid[18], -10.00, kBits);
+  EXPECT_EQ(loan.rate_changes.interest_adjustment[1], 10.00);
+  EXPECT_EQ(loan.tables.principal_repaid[18], -10.00);
   EXPECT_EQ(loan.tables.interest_for[19], 30.00);
   EXPECT_EQ(loan.monthly_rate, 0.0125f);
   EXPECT_EQ(loan.term_years, 1.0f);
@@ -387,7 +393,7 @@ TEST(RateChange, TenChangesInTypingOrder) {
                                 135.04666666666665};
   for (int j = 1; j <= 10; ++j) {
     SCOPED_TRACE(j);
-    EXPECT_NEAR(loan.rate_changes.interest_adjustment[j], adjustments[j - 1], kBits);
+    EXPECT_EQ(loan.rate_changes.interest_adjustment[j], adjustments[j - 1]);
   }
   EXPECT_EQ(loan.monthly_rate, 0.00875f);
   EXPECT_EQ(loan.term_years, 25.0f);
@@ -432,7 +438,7 @@ TEST(RateChange, FixedRateAndSinglePaymentLoansAreNotRecomputed) {
   RecordingSink single_sink;
   ASSERT_EQ(figure_loan(single, single_sink, recompute_rate_changes), WalkEnd::kCompleted);
   EXPECT_EQ(single.rate_changes.interest_adjustment[1], 0.0);
-  EXPECT_NEAR(single_sink.final_row().interest, 295.8904109589041, kBits);
+  EXPECT_EQ(single_sink.final_row().interest, 295.8904109589041);
 }
 
 TEST(EffectiveMonth, MonthAfterTheChangeInTheMonthIndex) {

@@ -12,8 +12,11 @@
 namespace amortize {
 namespace {
 
-// Cent amounts reached through sums of doubles: equal to far below a cent.
-constexpr double kBits = 1e-9;
+// Every figure the walk stores is exact: a cent amount that a sum or a
+// difference of doubles reached keeps the last bits the extended arithmetic
+// left it, and is written here with all the digits that name that double
+// (912.3399999999493 is the final payment of 912.34 as it is stored). A
+// change to the order of the arithmetic shows as a changed figure here.
 
 TEST(FigureLoan, ThirtyYearHomeLoanFromFirstRowToFinalRow) {
   LoanRecord loan = make_loan({.loan_type = "HOME", .years = 30, .principal = 100000,
@@ -30,34 +33,34 @@ TEST(FigureLoan, ThirtyYearHomeLoanFromFirstRowToFinalRow) {
   EXPECT_EQ(first.year, 1990.0f);
   EXPECT_EQ(first.payment, 914.74);
   EXPECT_EQ(first.interest, 875.00);
-  EXPECT_NEAR(first.principal, 39.74, kBits);
-  EXPECT_NEAR(first.balance, 99960.26, kBits);
+  EXPECT_EQ(first.principal, 39.74000000000001);
+  EXPECT_EQ(first.balance, 99960.26);
   EXPECT_EQ(sink.row_of_month(2).interest, 874.65);
-  EXPECT_NEAR(sink.row_of_month(2).principal_repaid, 79.83, kBits);
+  EXPECT_EQ(sink.row_of_month(2).principal_repaid, 79.83000000000004);
 
   ASSERT_EQ(sink.events[12].kind, SinkEvent::kYearTotal);
   EXPECT_EQ(sink.events[12].year, 1990.0f);
-  EXPECT_NEAR(sink.events[12].amount, 10476.36, kBits);
+  EXPECT_EQ(sink.events[12].amount, 10476.359999999999);
 
   const ScheduleRow final_row = sink.final_row();
   EXPECT_EQ(final_row.month_index, 360.0f);
   EXPECT_EQ(final_row.month, 12.0f);
   EXPECT_EQ(final_row.year, 2019.0f);
   // The final payment takes up the cents that the rounding of interest left.
-  EXPECT_NEAR(final_row.payment, 912.34, 1e-8);
-  EXPECT_NEAR(final_row.principal, 904.43, 1e-8);
+  EXPECT_EQ(final_row.payment, 912.3399999999493);
+  EXPECT_EQ(final_row.principal, 904.4299999999494);
   EXPECT_EQ(final_row.interest, 7.91);
   EXPECT_EQ(loan.current_month, 360.0f);
-  EXPECT_NEAR(loan.year_interest, 599.39, kBits);
-  EXPECT_NEAR(loan.total_interest, 228704.61, 1e-8);
+  EXPECT_EQ(loan.year_interest, 599.3899999999999);
+  EXPECT_EQ(loan.total_interest, 228704.61000000002);
 
   // The closing lines' figures: the last year's total and the life of the
   // loan; no rate changes, no extension.
   const ClosingValues closing = sink.closing();
   EXPECT_EQ(closing.last_year, 2019.0f);
-  EXPECT_NEAR(closing.last_year_interest, 599.39, kBits);
-  EXPECT_NEAR(closing.life_interest, 229304.00, 1e-8);
-  EXPECT_NEAR(closing.total_of_payments, 329304.00, 1e-8);
+  EXPECT_EQ(closing.last_year_interest, 599.3899999999999);
+  EXPECT_EQ(closing.life_interest, 229304.00000000003);
+  EXPECT_EQ(closing.total_of_payments, 329304.00);
   EXPECT_TRUE(closing.changes.empty());
   EXPECT_EQ(closing.extension_months, std::nullopt);
 }
@@ -175,13 +178,13 @@ TEST(FigureLoan, PaymentOfHalfThePrincipalEndsInTheThirdMonth) {
   ASSERT_EQ(figure_loan(loan, sink), WalkEnd::kCompleted);
   EXPECT_EQ(loan.computed_payment, 222.44);
   EXPECT_EQ(sink.row_of_month(3).interest, 100.00);
-  EXPECT_NEAR(sink.row_of_month(3).principal, 4900.00, kBits);
+  EXPECT_EQ(sink.row_of_month(3).principal, 4900.00);
   EXPECT_EQ(sink.row_of_month(4).payment, 5000.00);
   EXPECT_EQ(sink.row_of_month(4).interest, 51.00);
   const ScheduleRow final_row = sink.row_of_month(5);
   EXPECT_EQ(final_row.interest, 1.51);
-  EXPECT_NEAR(final_row.payment, 152.51, kBits);  // the balance left, 151.00, plus interest
-  EXPECT_NEAR(final_row.principal, 151.00, kBits);
+  EXPECT_EQ(final_row.payment, 152.51);  // the balance left, 151.00, plus interest
+  EXPECT_EQ(final_row.principal, 151.00);
   EXPECT_EQ(loan.current_month, 5.0f);
 }
 
@@ -204,13 +207,13 @@ TEST(FigureLoan, PaymentBelowTheInterestGrowsTheBalance) {
     SCOPED_TRACE(c.k);
     const ScheduleRow row = sink.row_of_month(c.k);
     EXPECT_EQ(row.interest, c.interest);
-    EXPECT_NEAR(row.principal, c.principal, kBits);
-    EXPECT_NEAR(row.balance, c.balance, kBits);
+    EXPECT_EQ(row.principal, c.principal);
+    EXPECT_EQ(row.balance, c.balance);
   }
   for (float k = 1; k <= 12; ++k) EXPECT_LT(loan.tables.principal_for[k], 0.0) << k;
   const ScheduleRow final_row = sink.row_of_month(12);
-  EXPECT_NEAR(final_row.payment, 10684.11, 1e-8);
-  EXPECT_NEAR(final_row.principal, 10578.33, 1e-8);
+  EXPECT_EQ(final_row.payment, 10684.11);
+  EXPECT_EQ(final_row.principal, 10578.33);
   EXPECT_GT(final_row.payment, loan.principal);
 }
 
@@ -272,7 +275,7 @@ TEST(FigureLoan, MonthIndexesEndAt435) {
   const ScheduleRow last = sink.row_of_month(static_cast<float>(ScheduleTables::kLastMonthIndex));
   EXPECT_EQ(last.year, 2026.0f);
   EXPECT_EQ(last.month, 3.0f);
-  EXPECT_NEAR(last.payment, 872.12, 1e-8);
+  EXPECT_EQ(last.payment, 872.1199999999744);
 }
 
 TEST(FigureLoan, SlotBeforeTheFirstPaymentIsClearedOfAnEarlierRun) {
@@ -362,8 +365,8 @@ TEST(FigureLoan, ExtensionCountsForLaterYearsButNotForTheFirst) {
   loan.fixed_rate_flag = 0;
   RecordingSink sink;
   figure_loan(loan, sink, extend_by_a_year);
-  EXPECT_NEAR(sink.row_of_month(12).payment, 7763.51, kBits);
-  EXPECT_NEAR(sink.row_of_month(12).principal, 7686.64, kBits);
+  EXPECT_EQ(sink.row_of_month(12).payment, 7763.51);
+  EXPECT_EQ(sink.row_of_month(12).principal, 7686.64);
   EXPECT_TRUE(is_completed_schedule(loan, sink));
 }
 
