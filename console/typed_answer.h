@@ -1,40 +1,20 @@
-// The two ways of reading an answer: typed_answer (prompt, "? ", values
-// separated by commas, "Redo from start" on a line that does not parse) and
-// whole_line_answer (the line exactly as typed).
+// The two ways of asking for an answer: typed_answer (prompt, "? ", values
+// separated by commas as text/typed_line.h reads them, "Redo from start" on
+// a line that does not parse) and whole_line_answer (the line exactly as
+// typed).
 #ifndef AMORTIZE_CONSOLE_TYPED_ANSWER_H_
 #define AMORTIZE_CONSOLE_TYPED_ANSWER_H_
 
 #include <initializer_list>
-#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "console/console.h"
+#include "text/typed_line.h"
 
 namespace amortize {
-
-enum class FieldKind { kText, kSingle, kDouble };
-
-/// One parsed value; the member that matches the field's kind is set.
-struct AnswerValue {
-  std::string text;
-  float single = 0;
-  double number = 0;
-};
-
-/// The outcome of parsing one typed line against a list of fields.
-struct ParsedAnswer {
-  enum class Outcome { kAccepted, kRefused, kOverflow };
-  Outcome outcome = Outcome::kRefused;
-  std::vector<AnswerValue> values;  ///< one per field when accepted
-};
-
-/// Parses a typed line against the fields, left to right. Numbers are rounded
-/// directly from their decimal value to the field's precision; a number beyond
-/// the field's range gives kOverflow.
-ParsedAnswer parse_answer(std::string_view line, std::span<const FieldKind> fields);
 
 /// Writes the prompt, "? ", reads and parses a line until it is accepted
 /// ("Redo from start", after "Overflow" when that was the cause, otherwise).

@@ -14,7 +14,7 @@
 #include "report/csv_export.h"
 #include "report/printer_port.h"
 #include "report/report_channel.h"
-#include "report/schedule_csv.h"
+#include "text/schedule_csv.h"
 #include "report/short_year_text.h"
 
 namespace amortize {

@@ -26,7 +26,7 @@
 #include <string_view>
 
 #include "text/number_text.h"
-#include "console/typed_answer.h"
+#include "text/typed_line.h"
 #include "fuzz/exact_decimal.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"

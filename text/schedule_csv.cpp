@@ -1,4 +1,4 @@
-#include "report/schedule_csv.h"
+#include "text/schedule_csv.h"
 
 namespace amortize {
 

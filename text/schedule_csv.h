@@ -1,8 +1,8 @@
 // The second writer on the schedule walk: the rows of the CSV export, beside
 // the report's table (ScheduleTableWriter) and fed by the same walk through a
 // TeeSink, the table first, so it holds exactly what the report wrote.
-#ifndef AMORTIZE_REPORT_SCHEDULE_CSV_H_
-#define AMORTIZE_REPORT_SCHEDULE_CSV_H_
+#ifndef AMORTIZE_TEXT_SCHEDULE_CSV_H_
+#define AMORTIZE_TEXT_SCHEDULE_CSV_H_
 
 #include <string>
 #include <string_view>
@@ -41,4 +41,4 @@ class ScheduleCsvWriter : public ScheduleSink {
 
 }  // namespace amortize
 
-#endif  // AMORTIZE_REPORT_SCHEDULE_CSV_H_
+#endif  // AMORTIZE_TEXT_SCHEDULE_CSV_H_
