@@ -215,8 +215,9 @@ class TerminalConsole : public Console {
       }
       if (kind == OK && ch >= 128) {
         // A character beyond ASCII, decoded by the locale: typed as its code
-        // page 437 byte, refused with a beep when the set lacks it.
-        if (const auto byte = code_page_437_byte(static_cast<char32_t>(ch))) return *byte;
+        // page 437 byte (an accented letter the set lacks as its letter
+        // without the accent), refused with a beep when the set has neither.
+        if (const auto byte = typed_code_page_437_byte(static_cast<char32_t>(ch))) return *byte;
         on_beep();
         continue;
       }

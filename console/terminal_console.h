@@ -45,7 +45,7 @@ struct KeyBinding {
 std::span<const KeyBinding> key_bindings();
 /// The line editor's key: the table's, else a printable ASCII character
 /// (32..126) as itself, else 0 (ignored). Characters 128..255 are decoded
-/// by the locale before this (code_page_437_byte).
+/// by the locale before this (typed_code_page_437_byte).
 int editor_key_of(TerminalKey key);
 /// The review's key: the table's, else ViewKey::kOther.
 ViewKey view_key_of(TerminalKey key);

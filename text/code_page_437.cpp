@@ -28,6 +28,89 @@ constexpr std::array<char32_t, 256> kGlyph = {
     U'≡', U'±', U'≥', U'≤', U'⌠', U'⌡', U'÷', U'≈', U'°', U'∙', U'·', U'√', U'ⁿ', U'²', U'■', U'\u00A0',  // F0-FF
 };
 
+// The letters of code page 437, each with its accented forms that the set
+// lacks: a character of these is typed as the letter without the accent that
+// makes the difference (the Unicode decomposition of the character, its
+// accents dropped one at a time until a letter of the set is left). So
+// GARCÍA ÁLVAREZ is typed as GARCIA ALVAREZ, while Ñ and É stay themselves;
+// a letter whose mark is no accent in that sense (Ł, Ø, Đ) is none of
+// these.
+struct BaseLetter {
+  char32_t letter;
+  const char32_t* accented;
+};
+constexpr BaseLetter kBaseLetters[] = {
+    {U'A', U"ÀÁÂÃĀĂĄǍǠȀȂȦḀẠẢẤẦẨẪẬẮẰẲẴẶ"},
+    {U'B', U"ḂḄḆ"},
+    {U'C', U"ĆĈĊČ"},
+    {U'D', U"ĎḊḌḎḐḒ"},
+    {U'E', U"ÈÊËĒĔĖĘĚȄȆȨḔḖḘḚḜẸẺẼẾỀỂỄỆ"},
+    {U'F', U"Ḟ"},
+    {U'G', U"ĜĞĠĢǦǴḠ"},
+    {U'H', U"ĤȞḢḤḦḨḪ"},
+    {U'I', U"ÌÍÎÏĨĪĬĮİǏȈȊḬḮỈỊ"},
+    {U'J', U"Ĵ"},
+    {U'K', U"ĶǨḰḲḴ"},
+    {U'L', U"ĹĻĽḶḸḺḼ"},
+    {U'M', U"ḾṀṂ"},
+    {U'N', U"ŃŅŇǸṄṆṈṊ"},
+    {U'O', U"ÒÓÔÕŌŎŐƠǑǪǬȌȎȬȮȰṌṎṐṒỌỎỐỒỔỖỘỚỜỞỠỢ"},
+    {U'P', U"ṔṖ"},
+    {U'R', U"ŔŖŘȐȒṘṚṜṞ"},
+    {U'S', U"ŚŜŞŠȘṠṢṤṦṨ"},
+    {U'T', U"ŢŤȚṪṬṮṰ"},
+    {U'U', U"ÙÚÛŨŪŬŮŰŲƯǓȔȖṲṴṶṸṺỤỦỨỪỬỮỰ"},
+    {U'V', U"ṼṾ"},
+    {U'W', U"ŴẀẂẄẆẈ"},
+    {U'X', U"ẊẌ"},
+    {U'Y', U"ÝŶŸȲẎỲỴỶỸ"},
+    {U'Z', U"ŹŻŽẐẒẔ"},
+    {U'a', U"ãāăąǎǡȁȃȧḁạảậắằẳẵặ"},
+    {U'b', U"ḃḅḇ"},
+    {U'c', U"ćĉċč"},
+    {U'd', U"ďḋḍḏḑḓ"},
+    {U'e', U"ēĕėęěȅȇȩḕḗḙḛḝẹẻẽệ"},
+    {U'f', U"ḟ"},
+    {U'g', U"ĝğġģǧǵḡ"},
+    {U'h', U"ĥȟḣḥḧḩḫẖ"},
+    {U'i', U"ĩīĭįǐȉȋḭỉị"},
+    {U'j', U"ĵǰ"},
+    {U'k', U"ķǩḱḳḵ"},
+    {U'l', U"ĺļľḷḹḻḽ"},
+    {U'm', U"ḿṁṃ"},
+    {U'n', U"ńņňǹṅṇṉṋ"},
+    {U'o', U"õōŏőơǒǫǭȍȏȭȯȱṍṏṑṓọỏộớờởỡợ"},
+    {U'p', U"ṕṗ"},
+    {U'r', U"ŕŗřȑȓṙṛṝṟ"},
+    {U's', U"śŝşšșṡṣṥṧṩ"},
+    {U't', U"ţťțṫṭṯṱẗ"},
+    {U'u', U"ũūŭůűųưǔȕȗṳṵṷṹṻụủứừửữự"},
+    {U'v', U"ṽṿ"},
+    {U'w', U"ŵẁẃẅẇẉẘ"},
+    {U'x', U"ẋẍ"},
+    {U'y', U"ýŷȳẏẙỳỵỷỹ"},
+    {U'z', U"źżžẑẓẕ"},
+    {U'Ç', U"Ḉ"},
+    {U'ü', U"ǖǘǚǜ"},
+    {U'â', U"ấầẩẫ"},
+    {U'ä', U"ǟ"},
+    {U'å', U"ǻ"},
+    {U'ç', U"ḉ"},
+    {U'ê', U"ếềểễ"},
+    {U'ï', U"ḯ"},
+    {U'Ä', U"Ǟ"},
+    {U'Å', U"Ǻ"},
+    {U'æ', U"ǣǽ"},
+    {U'Æ', U"ǢǼ"},
+    {U'ô', U"ốồổỗ"},
+    {U'ö', U"ȫ"},
+    {U'Ö', U"Ȫ"},
+    {U'Ü', U"ǕǗǙǛ"},
+    {U'α', U"άἀἁἂἃἄἅἆἇὰάᾀᾁᾂᾃᾄᾅᾆᾇᾰᾱᾲᾳᾴᾶᾷ"},
+    {U'Ω', U"ΏὨὩὪὫὬὭὮὯᾨᾩᾪᾫᾬᾭᾮᾯῺΏῼ"},
+    {U'ε', U"έἐἑἒἓἔἕὲέ"},
+};
+
 bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 }  // namespace
@@ -38,6 +121,20 @@ std::optional<unsigned char> code_page_437_byte(char32_t code_point) {
   if (code_point < 0x80) return static_cast<unsigned char>(code_point);
   for (std::size_t byte = 0x80; byte < kGlyph.size(); ++byte)
     if (kGlyph[byte] == code_point) return static_cast<unsigned char>(byte);
+  return std::nullopt;
+}
+
+std::optional<char32_t> letter_without_accent(char32_t code_point) {
+  if (code_point < 0x80) return std::nullopt;
+  for (const BaseLetter& row : kBaseLetters)
+    for (const char32_t* accented = row.accented; *accented != 0; ++accented)
+      if (*accented == code_point) return row.letter;
+  return std::nullopt;
+}
+
+std::optional<unsigned char> typed_code_page_437_byte(char32_t code_point) {
+  if (const auto byte = code_page_437_byte(code_point)) return byte;
+  if (const auto letter = letter_without_accent(code_point)) return code_page_437_byte(*letter);
   return std::nullopt;
 }
 
@@ -104,7 +201,7 @@ std::string utf8_to_code_page_437(std::string_view utf8, char replacement) {
   while (!utf8.empty()) {
     const Utf8Step step = decode_utf8(utf8);
     const std::optional<unsigned char> byte =
-        step.valid ? code_page_437_byte(step.code_point) : std::nullopt;
+        step.valid ? typed_code_page_437_byte(step.code_point) : std::nullopt;
     text += byte ? static_cast<char>(*byte) : replacement;
     utf8.remove_prefix(step.length);
   }

@@ -35,6 +35,18 @@ std::string control_bytes_as_blanks(std::string_view text);
 /// control bytes are not taken: in a text those bytes are control codes.
 std::optional<unsigned char> code_page_437_byte(char32_t code_point);
 
+/// The letter of code page 437 that an accented character the set lacks is
+/// the accented form of (Á and Ă give A, Ǟ gives Ä, ấ gives â); none for
+/// any other character, ASCII and the set's own letters included.
+std::optional<char32_t> letter_without_accent(char32_t code_point);
+
+/// The byte a typed character is taken as, the one rule of both console
+/// modes: its own byte when code page 437 has it, else the byte of its letter
+/// without the accent (letter_without_accent), else none (the terminal
+/// refuses it with a beep, line mode makes it "?"). So no letter of a name is
+/// lost: GARCÍA becomes GARCIA, while Ñ stays Ñ.
+std::optional<unsigned char> typed_code_page_437_byte(char32_t code_point);
+
 /// One step of UTF-8 decoding: the character at the start of the bytes and
 /// how many bytes it took. Only well-formed sequences count (no overlong
 /// forms, no surrogates, nothing above U+10FFFF); otherwise `valid` is false
@@ -50,7 +62,9 @@ Utf8Step decode_utf8(std::string_view bytes);
 /// Appends the UTF-8 form of a code point.
 void append_utf8(std::string& out, char32_t code_point);
 
-/// A UTF-8 text as code page 437: each character the set lacks, and each
+/// A UTF-8 text as code page 437, each character as it is typed
+/// (typed_code_page_437_byte): an accented letter the set lacks as its letter
+/// without the accent; any other character the set lacks, and each
 /// ill-formed sequence, becomes `replacement`.
 std::string utf8_to_code_page_437(std::string_view utf8, char replacement = '?');
 

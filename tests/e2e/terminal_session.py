@@ -301,12 +301,13 @@ def session_answers(sessions, name):
 
 def check_sessions_like_line_mode(binary, sessions):
     """Line-mode answer scripts typed into the full screen: the same last
-    screen, and the same printer bytes. The second one has accented letters,
-    typed here as the terminal sends them (UTF-8): the printer gets their
-    code page 437 bytes either way."""
+    screen, and the same printer bytes. The second and third have accented
+    letters, typed here as the terminal sends them (UTF-8): the printer gets
+    their code page 437 bytes either way, and the capitals the set lacks
+    (GARCÍA ÁLVAREZ) come out without their accents on both."""
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     from run_sessions import printer_text
-    for name in ("screen_auto_loan", "accented_name_printer"):
+    for name in ("screen_auto_loan", "accented_name_printer", "accented_capitals_printer"):
         answers = session_answers(sessions, name)
         transcript = open(os.path.join(sessions, name + ".transcript"), encoding="utf-8").read()
         printer_golden = os.path.join(sessions, name + ".printer")
@@ -331,13 +332,14 @@ def check_characters_beyond_the_pc_set_refused(binary, sessions):
     pane = start_dialog(binary)
     try:
         # An emoji and a letter the PC set lacks are refused; the accented
-        # letters and the box drawing it has are typed.
-        pane.text("\u00c9\U0001F600\u0141\u00fc\u2554")
-        pane.wait_row(FIRST_PROMPT_ROW, "? \u00c9\u00fc\u2554")
-        expect(pane.cursor() == (FIRST_PROMPT_ROW, 6), "cursor at %r" % (pane.cursor(),))
+        # letters and the box drawing it has are typed, and an accented
+        # capital it lacks (I acute, S acute) as its letter without the accent.
+        pane.text("\u00c9\U0001F600\u0141\u00fc\u2554\u00cd\u015a")
+        pane.wait_row(FIRST_PROMPT_ROW, "? \u00c9\u00fc\u2554IS")
+        expect(pane.cursor() == (FIRST_PROMPT_ROW, 8), "cursor at %r" % (pane.cursor(),))
         pane.keys("C-c")
         expect(pane.wait_end() == (0, None), "Ctrl-C did not end the program with status 0")
-        expect(pane.final_rows()[FIRST_PROMPT_ROW - 1] == "? \u00c9\u00fc\u2554",
+        expect(pane.final_rows()[FIRST_PROMPT_ROW - 1] == "? \u00c9\u00fc\u2554IS",
                "last screen: %r" % pane.final_rows())
     finally:
         pane.close()

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace amortize {
@@ -24,7 +25,16 @@ TEST(CodePage437Test, Utf8AnswersBecomeCodePage437Bytes) {
       {"sharp s and no-break space", "STRA\xC3\x9F" "E\xC2\xA0" "1", "STRA\xE1" "E\xFF" "1"},
       {"a box-drawing corner typed", "\xE2\x95\x94", "\xC9"},
       {"an emoji the set lacks", "OK \xF0\x9F\x98\x80!", "OK ?!"},
-      {"a letter the set lacks", "\xC5\x81" "ODZ", "?ODZ"},
+      {"accented capitals the set lacks lose their accent", "GARC\xC3\x8D" "A \xC3\x81LVAREZ",
+       "GARCIA ALVAREZ"},
+      {"N tilde stays, I acute loses its accent", "MAR\xC3\x8D" "A N\xC3\x9A\xC3\x91" "EZ",
+       "MARIA NU\xA5" "EZ"},
+      {"S acute, O tilde, a ogonek, z caron", "\xC5\x9A\xC3\x95\xC4\x85\xC5\xBE", "SOaz"},
+      {"Vietnamese O with horn and hook keeps no mark", "\xE1\xBB\x9E", "O"},
+      {"A diaeresis macron keeps the diaeresis the set has", "\xC7\x9E", "\x8E"},
+      {"e circumflex acute keeps the circumflex", "\xE1\xBA\xBF", "\x88"},
+      {"a letter whose stroke is no accent", "\xC5\x81" "ODZ", "?ODZ"},
+      {"a combining accent on its own", "E\xCC\x81", "E?"},
       {"the smiling face of byte 1 is not a text character", "\xE2\x98\xBA", "?"},
       {"an invalid byte", "A\xFF" "B", "A?B"},
       {"a lone continuation byte", "A\x80" "B", "A?B"},
@@ -39,6 +49,27 @@ TEST(CodePage437Test, Utf8AnswersBecomeCodePage437Bytes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(utf8_to_code_page_437(c.utf8), c.want);
+  }
+}
+
+// Every character the accent rule takes as another letter is one the set
+// lacks, and the letter it gives is one the set has; the set's own
+// characters and ASCII are never taken as another.
+TEST(CodePage437Test, AccentedLettersFallBackOnlyToLettersOfTheSet) {
+  for (char32_t c = 0; c < 0x3000; ++c) {
+    const std::optional<char32_t> letter = letter_without_accent(c);
+    if (!letter) continue;
+    SCOPED_TRACE(static_cast<unsigned>(c));
+    EXPECT_FALSE(code_page_437_byte(c).has_value());
+    EXPECT_TRUE(code_page_437_byte(*letter).has_value());
+    EXPECT_EQ(typed_code_page_437_byte(c), code_page_437_byte(*letter));
+  }
+  for (int byte = 32; byte < 256; ++byte) {
+    if (byte == 127) continue;
+    SCOPED_TRACE(byte);
+    const char32_t c = byte < 128 ? static_cast<char32_t>(byte) : code_page_437_glyph(static_cast<unsigned char>(byte));
+    EXPECT_FALSE(letter_without_accent(c).has_value());
+    EXPECT_EQ(typed_code_page_437_byte(c), std::optional<unsigned char>(static_cast<unsigned char>(byte)));
   }
 }
 
