@@ -57,6 +57,12 @@ constexpr const char* kUsage =
     "Ctrl-C, 1 when it ends through an error or because its input ended, or\n"
     "when the CSV file cannot be opened or written, 2 for a usage error.\n";
 
+// The two options, each in its short and its long form.
+bool is_help(const char* arg) { return std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0; }
+bool is_version(const char* arg) {
+  return std::strcmp(arg, "-V") == 0 || std::strcmp(arg, "--version") == 0;
+}
+
 bool use_terminal() {
   const char* term = std::getenv("TERM");
   return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && term != nullptr && *term != '\0' &&
@@ -83,15 +89,13 @@ int finish_text_output(int written) {
 // catches it.
 int run_program(int argc, char** argv) {
   if (argc > 1) {
-    std::string arg = argv[1];
-    if (argc == 2 && arg == "--help") return finish_text_output(std::fputs(kUsage, stdout));
-    if (argc == 2 && arg == "--version")
+    if (argc == 2 && is_help(argv[1])) return finish_text_output(std::fputs(kUsage, stdout));
+    if (argc == 2 && is_version(argv[1]))
       return finish_text_output(std::printf("amortize %s\n", AMORTIZE_VERSION));
     // The unexpected one is the first that is not an option of its own, or
     // the second when both are (--help takes nothing after it).
     int unexpected = 1;
-    while (unexpected < argc && (std::strcmp(argv[unexpected], "--help") == 0 ||
-                                 std::strcmp(argv[unexpected], "--version") == 0))
+    while (unexpected < argc && (is_help(argv[unexpected]) || is_version(argv[unexpected])))
       ++unexpected;
     if (unexpected == argc) unexpected = 2;
     std::fprintf(stderr, "amortize: unexpected argument '%s'\nUsage: amortize [--help | --version]\n",

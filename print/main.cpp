@@ -29,7 +29,8 @@ namespace {
 
 std::string usage() {
   return std::string(
-    "Usage: amortize-print [-o FILE] [--max-pages N] [--font-dir DIR] [--help | --version]\n"
+    "Usage: amortize-print [-o FILE] [--max-pages N] [--font-dir DIR]\n"
+    "       amortize-print -h | --help | -V | --version\n"
     "\n"
     "Reads the bytes of an Epson or IBM Proprinter compatible printer from\n"
     "standard input, such as the printed report of amortize, and writes the\n"
@@ -37,12 +38,13 @@ std::string usage() {
     "lines, 10 or 12 characters per inch, emphasized and underlined print,\n"
     "margins, perforation skip and form feeds as the printer would print them.\n"
     "\n"
-    "  -o FILE          write the PDF to FILE (default: standard output)\n"
+    "  -o FILE          write the PDF to FILE (default: standard output, which\n"
+    "                   must not be a terminal)\n"
     "  --max-pages N    fail on a stream of more than N pages (default 10000)\n"
     "  --font-dir DIR   read the DejaVu Sans Mono font files from DIR\n"
     "                   (default ") + amortize::kFontFolder + ")\n" +
-    "  --help           print this text and exit\n"
-    "  --version        print the version and exit\n"
+    "  -h, --help       print this text and exit\n"
+    "  -V, --version    print the version and exit\n"
     "\n"
     "For example:\n"
     "  AMORTIZE_PRINTER='|amortize-print -o schedule.pdf' amortize\n"
@@ -140,7 +142,7 @@ int render(const Options& options) {
 int main(int argc, char** argv) {
   static const option kOptions[] = {
       {"help", no_argument, nullptr, 'h'},
-      {"version", no_argument, nullptr, 'v'},
+      {"version", no_argument, nullptr, 'V'},
       {"max-pages", required_argument, nullptr, 'm'},
       {"font-dir", required_argument, nullptr, 'f'},
       {nullptr, 0, nullptr, 0},
@@ -150,7 +152,7 @@ int main(int argc, char** argv) {
   opterr = 0;
   for (;;) {
     int option_index = 0;
-    int c = getopt_long(argc, argv, "+:o:", kOptions, &option_index);
+    int c = getopt_long(argc, argv, "+:o:hV", kOptions, &option_index);
     if (c == -1) break;
     switch (c) {
       case 'o':
@@ -167,7 +169,7 @@ int main(int argc, char** argv) {
         break;
       case 'h':
         return print_text(usage());
-      case 'v':
+      case 'V':
         return print_text(std::string(kProgram) + " " + AMORTIZE_VERSION + "\n");
       case ':':
         if (optopt == 'm') return usage_error("option --max-pages needs a number of pages");
@@ -180,6 +182,12 @@ int main(int argc, char** argv) {
   }
   if (optind < argc) return usage_error(std::string("unexpected argument '") + argv[optind] + "'");
   if (to_file && options.output.empty()) return usage_error("option -o needs a file name");
+  // A PDF is no text to show: its bytes would only garble the terminal.
+  if (!to_file && isatty(STDOUT_FILENO)) {
+    std::fprintf(stderr, "%s: the PDF would go to a terminal: give -o FILE or redirect standard output\n",
+                 kProgram);
+    return 2;
+  }
 
   // A reader of standard output that goes away, and a file that reaches the
   // file-size limit (ulimit -f), are write errors, not a kill that would

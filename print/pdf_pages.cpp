@@ -167,7 +167,33 @@ void draw_page(cairo_t* cr, const PrintFonts::Faces& fonts, const PrintedPage& p
   cairo_show_page(cr);
 }
 
+// A character that leaves no mark of its own: the blank, and the no-break
+// space of byte 255.
+bool is_blank(unsigned char code) { return code == ' ' || code == 0xFF; }
+
 }  // namespace
+
+std::string first_printed_line(const PrintedPage& page) {
+  int top = kLinesPerPage;
+  for (const PrintedCell& cell : page.cells)
+    if (!is_blank(cell.code)) top = std::min(top, cell.line);
+  std::vector<const PrintedCell*> line;
+  for (const PrintedCell& cell : page.cells)
+    if (cell.line == top && !is_blank(cell.code)) line.push_back(&cell);
+  // By place; of the characters struck on one place, the first printed.
+  std::stable_sort(line.begin(), line.end(),
+                   [](const PrintedCell* a, const PrintedCell* b) { return a->x < b->x; });
+  std::string text;
+  int end = 0;  // where the last character taken ends, in 1/60 inch
+  for (const PrintedCell* cell : line) {
+    if (!text.empty() && cell->x < end) continue;
+    // A gap of half a character or more held blanks.
+    if (!text.empty() && 2 * (cell->x - end) >= cell->width()) text += ' ';
+    append_utf8(text, code_page_437_glyph(cell->code));
+    end = cell->x + cell->width();
+  }
+  return text;
+}
 
 PrintFonts::PrintFonts(const std::string& folder) : faces_(std::make_unique<Faces>()) {
   if (FT_Init_FreeType(&faces_->library) != 0) {
@@ -252,6 +278,7 @@ struct PdfPages::Drawing {
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = nullptr;
   cairo_status_t status = CAIRO_STATUS_SUCCESS;
+  bool titled = false;  // the title has its printed line
 
   Drawing(const PrintFonts::Faces& print_fonts, int fd) : fonts(print_fonts), output{fd} {}
   ~Drawing() {
@@ -269,6 +296,7 @@ PdfPages::PdfPages(int fd, const PrintFonts& fonts) : drawing_(std::make_unique<
   Drawing& d = *drawing_;
   d.surface = cairo_pdf_surface_create_for_stream(write_out, &d.output, kPageWidthPoints, kPageHeightPoints);
   cairo_pdf_surface_set_metadata(d.surface, CAIRO_PDF_METADATA_CREATOR, "amortize-print");
+  cairo_pdf_surface_set_metadata(d.surface, CAIRO_PDF_METADATA_TITLE, kTitle);
   d.cr = cairo_create(d.surface);
   cairo_set_source_rgb(d.cr, 0, 0, 0);
   d.check();
@@ -279,6 +307,16 @@ PdfPages::~PdfPages() = default;
 bool PdfPages::take_page(const PrintedPage& page) {
   Drawing& d = *drawing_;
   if (d.status != CAIRO_STATUS_SUCCESS) return false;
+  if (!d.titled) {
+    // The document's information is written at its end, so the title can
+    // still change after pages went out.
+    const std::string line = first_printed_line(page);
+    if (!line.empty()) {
+      cairo_pdf_surface_set_metadata(d.surface, CAIRO_PDF_METADATA_TITLE,
+                                     (std::string(kTitle) + ": " + line).c_str());
+      d.titled = true;
+    }
+  }
   draw_page(d.cr, d.fonts, page);
   return d.check();
 }

@@ -25,6 +25,17 @@ inline constexpr double kPageHeightPoints = 792;
 inline constexpr double kHeadLeftPoints = 18;
 inline constexpr double kLinePoints = 12;
 
+/// The PDF's title: this, then ": " and the first printed line of the
+/// document (the report's first heading line, the borrower's name), when
+/// there is one.
+inline constexpr const char* kTitle = "Amortization schedule";
+
+/// The first line of a sheet with a printed character on it, in UTF-8: its
+/// characters in the order of their places, a character struck over another
+/// left out, one blank wherever blanks stood between two of them, none at the
+/// ends. Empty for a sheet with nothing printed but blanks.
+std::string first_printed_line(const PrintedPage& page);
+
 /// The print font, DejaVuSansMono.ttf and DejaVuSansMono-Bold.ttf read from
 /// their files (never a substitute the system's font configuration picks),
 /// in the four prints: 10 or 12 characters per inch, normal or bold.
@@ -68,7 +79,8 @@ class PdfPages : public PageSink {
   PdfPages(const PdfPages&) = delete;
   PdfPages& operator=(const PdfPages&) = delete;
 
-  /// Draws `page` and writes it out; false on failure.
+  /// Draws `page` and writes it out; false on failure. The first page with
+  /// a printed line gives the document its title (kTitle and that line).
   bool take_page(const PrintedPage& page) override;
   /// Writes the end of the document (the fonts, the page tree); true when
   /// the whole PDF was written.

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace amortize {
@@ -25,6 +26,40 @@ TEST(PdfPages, AMissingFontIsAnErrorNamingItsPackage) {
   EXPECT_EQ(fonts.error(),
             "cannot load the font /nonexistent/DejaVuSansMono.ttf: No such file or directory "
             "(it comes with the Debian package fonts-dejavu-core)");
+}
+
+// The first sheet a stream prints, kept for a look at its lines.
+struct FirstSheet : PageSink {
+  std::optional<PrintedPage> page;
+  bool take_page(const PrintedPage& sheet) override {
+    if (!page) page = sheet;
+    return true;
+  }
+};
+
+TEST(PdfPages, TheTitleLineIsTheFirstLineWithACharacterPrinted) {
+  struct Case {
+    const char* what;
+    std::string stream;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"the report's heading after its set-up line", "\x12\x1bX\x05K\x1b" "E\r\nJOS\x90 MU\xA5OZ\r\n1 MAIN\r\n",
+       "JOS\xC3\x89 MU\xC3\x91OZ"},
+      {"blanks before, between and after", "\r\n   \r\n  JOHN   SMITH  \r\nX", "JOHN SMITH"},
+      {"a character struck over another: the first", "A\bB C", "A C"},
+      {"at 12 characters per inch", "\x1bMAB CD", "AB CD"},
+      {"underlined blanks are no printed line", "\x1b-1   \x1b-0\r\nTITLE", "TITLE"},
+      {"the no-break space is a blank", "A\xFF" "B", "A B"},
+      {"nothing printed", "   \r\n\x1b-1 \x1b-0", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FirstSheet sink;
+    PageLayout layout(sink, 10);
+    ASSERT_TRUE(layout.feed(c.stream) && layout.finish());
+    EXPECT_EQ(sink.page ? first_printed_line(*sink.page) : "", c.want);
+  }
 }
 
 std::string contents(std::FILE* file) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """amortize-print as a program: the printer goldens of the line-mode sessions
 and a whole 35-year report rendered to PDF and read back with the PDF tools
-(pdfinfo, pdftotext, pdffonts, pdftoppm), the code page, the usage, the exit
-status and the error messages.
+(pdfinfo, pdftotext, pdffonts, pdftoppm), the code page, the title, the
+usage, the exit status and the error messages, and a PDF refused to a
+terminal (a tmux pane).
 
 Usage: render_test.py AMORTIZE_PRINT AMORTIZE SESSIONS_DIR
 Exit status 77 (skipped) when the PDF tools are missing.
@@ -63,6 +64,12 @@ def page_words(pdf_path, page):
     return words
 
 
+def title_of(pdf_path):
+    out = subprocess.run(["pdfinfo", str(pdf_path)], capture_output=True, text=True).stdout
+    match = re.search(r"^Title:\s+(.*)$", out, re.M)
+    return match.group(1) if match else None
+
+
 def fonts_of(pdf_path):
     out = subprocess.run(["pdffonts", str(pdf_path)], capture_output=True, text=True).stdout
     return {line.split()[0].split("+")[-1] for line in out.splitlines()[2:] if line.strip()}
@@ -105,6 +112,11 @@ GOLDENS = {
     ]),
 }
 
+# The first printed line of each of them.
+TITLES = {"printer_home_loan": "JANE DOE", "accented_name_printer": "JOS\u00c9 MU\u00d1OZ",
+          "menu_printer_and_back": "JOHN SMITH", "menu_choice_300_printer": "JOHN SMITH",
+          "rule_of_78s_loan": "TOM ROE", "table_bound_error": "A"}
+
 
 def check_goldens(tmp):
     goldens = sorted(SESSIONS.glob("*.printer"))
@@ -121,6 +133,10 @@ def check_goldens(tmp):
         check(result.stderr == b"", f"{name}: nothing skipped, stderr {result.stderr!r}")
         want_pages, lines = GOLDENS[name]
         check(pages == want_pages, f"{name}: {pages} pages, expected {want_pages}")
+        # The title: the schedule and its first printed line, the borrower's
+        # name.
+        title = "Amortization schedule: " + TITLES[name]
+        check(title_of(pdf) == title, f"{name}: title {title_of(pdf)!r}, expected {title!r}")
         for page, pitch, text in lines:
             check(text in page_lines(pdf, page, pitch), f"{name}: page {page} shows {text!r}")
 
@@ -224,6 +240,9 @@ def check_code_page(tmp):
     check(got == want, f"code page 437 characters: {got!r}")
     plain = tmp / "plain.pdf"
     render(b"AB\r\n", ["-o", str(plain)])
+    blank = tmp / "blank.pdf"
+    render(b"   \r\n\f", ["-o", str(blank)])
+    check(title_of(blank) == "Amortization schedule", f"nothing printed: title {title_of(blank)!r}")
     check(fonts_of(plain) == {"DejaVuSansMono"}, f"no bold font without emphasized print")
 
 
@@ -254,6 +273,10 @@ def check_usage(tmp):
     version = render(b"", ["--version"])
     check(version.returncode == 0 and re.fullmatch(rb"amortize-print \d+\.\d+\.\d+\n", version.stdout),
           f"--version: {version.stdout!r}")
+    for short, long, text in (("-h", "--help", help_text.encode()), ("-V", "--version", version.stdout)):
+        result = render(b"", [short])
+        check(result.returncode == 0 and result.stdout == text and result.stderr == b"",
+              f"{short} is {long}: {result.returncode} {result.stdout[:40]!r} {result.stderr!r}")
     for option in ("--help", "--version"):
         with open("/dev/full", "wb") as full:
             result = subprocess.run([PRINT, option], stdout=full, stderr=subprocess.PIPE)
@@ -452,6 +475,30 @@ def check_refused_outputs(tmp):
     check(result.returncode == 0 and page_count(pdf) == 1, "--font-dir: the font folder")
 
 
+TO_A_TERMINAL = ("amortize-print: the PDF would go to a terminal: give -o FILE or redirect standard "
+                 "output")
+
+
+def check_pdf_refused_to_a_terminal():
+    """Standard output a terminal (a tmux pane) and no -o: refused at once,
+    before anything is read from the terminal, with a usage error."""
+    if shutil.which("tmux") is None:
+        print("tmux is missing (Debian package tmux): the terminal check left out")
+        return
+    sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "e2e"))
+    import terminal_session
+    pane = terminal_session.Pane(os.path.abspath(PRINT), 100, 10)
+    try:
+        ended = pane.wait_end()
+        rows = pane.final_rows()
+    except terminal_session.CheckFailed as failure:
+        ended, rows = None, [str(failure)]
+    finally:
+        pane.close()
+    check(ended == (2, None) and rows == [TO_A_TERMINAL],
+          f"PDF to a terminal: ended {ended}, the pane shows {rows!r}")
+
+
 def check_page_limit(tmp):
     """A stream of more pages than --max-pages: exit status 1 with the
     reason, and no PDF (an existing one is left as it was)."""
@@ -487,6 +534,7 @@ def main():
         check_code_page(tmp)
         check_usage(tmp)
         check_output_and_errors(tmp)
+    check_pdf_refused_to_a_terminal()
     return outcome()
 
 
