@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 30
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: all build run test install package sanitize coverage fuzz fuzz-long bench clean check-deps \
+.PHONY: all build run test install uninstall package sanitize coverage fuzz fuzz-long bench clean check-deps \
   check-fuzz-deps check-coverage-deps
 
 all: build
@@ -65,8 +65,17 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # Both programs in PREFIX/bin, their manual pages in PREFIX/share/man/man1.
+# cmake --install lists what it put in place in BUILD/install_manifest.txt,
+# which the tests' own installs into temporary folders (and make package)
+# write again; make install keeps its list as INSTALL_MANIFEST, for
+# make uninstall to remove those files again.
+INSTALL_MANIFEST ?= $(BUILD)/installed_files.txt
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+	cmake -E copy $(BUILD)/install_manifest.txt $(INSTALL_MANIFEST)
+
+uninstall:
+	cmake -DMANIFEST=$(INSTALL_MANIFEST) -P package/uninstall.cmake
 
 # The Debian package build/amortize_<version>_amd64.deb, from the release build.
 package: build
