@@ -64,7 +64,7 @@ run: build
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-# Both programs in PREFIX/bin, their manual pages in PREFIX/share/man/man1.
+# The three programs in PREFIX/bin, their manual pages in PREFIX/share/man/man1.
 # cmake --install lists what it put in place in BUILD/install_manifest.txt,
 # which the tests' own installs into temporary folders (and make package)
 # write again; make install keeps its list as INSTALL_MANIFEST, for

@@ -1,6 +1,6 @@
 # make package: the Debian package amortize_<version>_amd64.deb, made by
-# CPack's DEB generator from the install of the release build (both programs
-# in /usr/bin and their manual pages). package/debian_layout.cmake
+# CPack's DEB generator from the install of the release build (the three
+# programs in /usr/bin and their manual pages). package/debian_layout.cmake
 # then adds what Debian asks beyond the install.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME amortize)
@@ -22,9 +22,13 @@ by simple interest or by the rule of 78s, single-payment loans and
 variable-rate loans, on the screen or on an Epson or IBM Proprinter
 compatible printer.
 .
-amortize-print draws such a printer byte stream as PDF pages with real text.")
+amortize-print draws such a printer byte stream as PDF pages with real text.
+.
+amortize-batch figures every loan of a CSV loan book the same way, to the
+same cents, on every core, and writes each schedule as CSV rows.")
 # amortize is linked statically; the libraries of amortize-print (cairo and
-# what it needs) are found by dpkg-shlibdeps, and its font is named here.
+# what it needs) and of amortize-batch are found by dpkg-shlibdeps, and the
+# font of amortize-print is named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian_layout.cmake)

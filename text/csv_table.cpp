@@ -21,6 +21,7 @@ std::string_view kind_text(CsvRowKind kind) {
     case CsvRowKind::kYear: return "year";
     case CsvRowKind::kLoan: return "loan";
     case CsvRowKind::kRateChange: return "rate change";
+    case CsvRowKind::kError: return "error";
   }
   return "";
 }
@@ -30,6 +31,9 @@ void append_whole(std::string& out, int value) {
   const auto result = std::to_chars(digits, digits + sizeof digits, value);
   out.append(digits, result.ptr);
 }
+
+void append_utf8_text(std::string& out, std::string_view text);
+void append_utf8_typed_text(std::string& out, std::string_view text);
 
 void append_optional(std::string& out, const std::optional<int>& value) {
   if (value) append_whole(out, *value);
@@ -43,35 +47,51 @@ void append_optional(std::string& out, const std::optional<double>& value) {
   if (value) append_csv_cents(out, *value);
 }
 
-void run_field(std::string& out, const CsvRun& run, const CsvRow&) { append_whole(out, run.number); }
+// What one row's fields are made from.
+struct RowValues {
+  const CsvRun& run;
+  const CsvRow& row;
+  const CsvBookFields* book;  // the book's table only
+};
 
-void borrower_field(std::string& out, const CsvRun& run, const CsvRow&) {
-  append_csv_typed_text(out, run.borrower);
+void run_field(std::string& out, const RowValues& values) { append_whole(out, values.run.number); }
+
+void loan_id_field(std::string& out, const RowValues& values) {
+  append_utf8_typed_text(out, values.book->loan_id);
 }
 
-void loan_type_field(std::string& out, const CsvRun& run, const CsvRow&) {
-  append_csv_typed_text(out, run.loan_type);
+void reason_field(std::string& out, const RowValues& values) { append_utf8_text(out, values.book->reason); }
+
+void borrower_field(std::string& out, const RowValues& values) {
+  append_csv_typed_text(out, values.run.borrower);
 }
 
-void kind_field(std::string& out, const CsvRun&, const CsvRow& row) {
-  append_csv_text(out, kind_text(row.kind));
+void loan_type_field(std::string& out, const RowValues& values) {
+  append_csv_typed_text(out, values.run.loan_type);
+}
+
+void kind_field(std::string& out, const RowValues& values) {
+  append_csv_text(out, kind_text(values.row.kind));
 }
 
 // A column of the row's own values: empty when the row has none.
 template <auto kMember>
-void row_field(std::string& out, const CsvRun&, const CsvRow& row) {
-  append_optional(out, row.*kMember);
+void row_field(std::string& out, const RowValues& values) {
+  append_optional(out, values.row.*kMember);
 }
 
 // One column: its name in the header and how a row fills it. Header and rows
 // are both written from this one table, so they cannot disagree.
 struct CsvColumn {
   std::string_view name;
-  void (*field)(std::string& out, const CsvRun& run, const CsvRow& row);
+  void (*field)(std::string& out, const RowValues& values);
+  bool in_export = true;
+  bool in_book = true;
 };
 
-constexpr std::array<CsvColumn, 13> kColumns = {{
-    {"run", run_field},
+constexpr std::array<CsvColumn, 15> kColumns = {{
+    {"run", run_field, true, false},
+    {"loan_id", loan_id_field, false, true},
     {"borrower", borrower_field},
     {"loan_type", loan_type_field},
     {"kind", kind_field},
@@ -84,7 +104,12 @@ constexpr std::array<CsvColumn, 13> kColumns = {{
     {"principal", row_field<&CsvRow::principal>},
     {"principal_paid", row_field<&CsvRow::principal_paid>},
     {"balance", row_field<&CsvRow::balance>},
+    {"reason", reason_field, false, true},
 }};
+
+bool in_table(const CsvColumn& column, CsvTable table) {
+  return table == CsvTable::kExport ? column.in_export : column.in_book;
+}
 
 bool needs_quotes(std::string_view text) {
   return text.find_first_of(",\"\r\n") != std::string_view::npos;
@@ -95,7 +120,12 @@ bool reads_as_formula(std::string_view text) {
   return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
 }
 
-void append_field(std::string& out, std::string_view text, bool keep_as_text) {
+void append_as_is(std::string& out, std::string_view text) { out.append(text); }
+
+// The field in double quotes when it needs them; `append` writes its pieces
+// (code page 437 as UTF-8, or UTF-8 as it is).
+void append_field(std::string& out, std::string_view text, bool keep_as_text,
+                  void (*append)(std::string&, std::string_view) = append_code_page_437_as_utf8) {
   const bool quoted = needs_quotes(text);
   if (quoted) out += kQuote;
   if (keep_as_text) out += kTextMark;
@@ -103,31 +133,45 @@ void append_field(std::string& out, std::string_view text, bool keep_as_text) {
   if (quoted) {
     for (std::size_t quote = text.find(kQuote); quote != std::string_view::npos;
          quote = text.find(kQuote, from)) {
-      append_code_page_437_as_utf8(out, text.substr(from, quote + 1 - from));
+      append(out, text.substr(from, quote + 1 - from));
       out += kQuote;
       from = quote + 1;
     }
   }
-  append_code_page_437_as_utf8(out, text.substr(from));
+  append(out, text.substr(from));
   if (quoted) out += kQuote;
+}
+
+void append_utf8_text(std::string& out, std::string_view text) { append_field(out, text, false, append_as_is); }
+
+void append_utf8_typed_text(std::string& out, std::string_view text) {
+  append_field(out, text, reads_as_formula(text), append_as_is);
 }
 
 }  // namespace
 
-void append_csv_header(std::string& out) {
-  for (std::size_t i = 0; i < kColumns.size(); ++i) {
-    if (i > 0) out += ',';
-    append_csv_text(out, kColumns[i].name);
+void append_csv_header(std::string& out, CsvTable table) {
+  bool first = true;
+  for (const CsvColumn& column : kColumns) {
+    if (!in_table(column, table)) continue;
+    if (!first) out += ',';
+    first = false;
+    append_csv_text(out, column.name);
   }
   out += kLineEnd;
 }
 
-void append_csv_row(std::string& out, const CsvRun& run, const CsvRow& row) {
+void append_csv_row(std::string& out, const CsvRun& run, const CsvRow& row, const CsvBookFields* book) {
   const std::size_t start = out.size();
+  const CsvTable table = book != nullptr ? CsvTable::kBook : CsvTable::kExport;
+  const RowValues values{run, row, book};
   try {
-    for (std::size_t i = 0; i < kColumns.size(); ++i) {
-      if (i > 0) out += ',';
-      kColumns[i].field(out, run, row);
+    bool first = true;
+    for (const CsvColumn& column : kColumns) {
+      if (!in_table(column, table)) continue;
+      if (!first) out += ',';
+      first = false;
+      column.field(out, values);
     }
   } catch (...) {
     out.resize(start);

@@ -13,6 +13,10 @@
 //   payment, interest, principal, principal_paid, balance
 //                   dollars to the cent, "-" before a negative amount
 //
+// The loan book of amortize-batch writes the same rows with `loan_id` (a
+// text) in place of `run` and a last column `reason`, empty on these rows
+// and the reason on a loan's `error` row.
+//
 // Pure: the values come from the caller, nothing is read from the loan.
 #ifndef AMORTIZE_TEXT_CSV_TABLE_H_
 #define AMORTIZE_TEXT_CSV_TABLE_H_
@@ -29,6 +33,13 @@ enum class CsvRowKind {
   kYear,        ///< "year": the interest of a calendar year
   kLoan,        ///< "loan": the interest and the payments of the life of the loan
   kRateChange,  ///< "rate change": the interest carried into the balance, the new balance
+  kError,       ///< "error": a loan of the book that could not be figured (the book only)
+};
+
+/// Which table the rows belong to.
+enum class CsvTable {
+  kExport,  ///< AMORTIZE_CSV: run first
+  kBook,    ///< amortize-batch: loan_id first, reason last
 };
 
 /// The fields every row of one run opens with. The texts are code page 437,
@@ -37,6 +48,15 @@ struct CsvRun {
   int number = 0;              ///< run: 1, 2, ...
   std::string_view borrower;   ///< borrower_name
   std::string_view loan_type;  ///< loan_type
+};
+
+/// The fields of a row of the book's table beside those of the run.
+struct CsvBookFields {
+  /// loan_id, in UTF-8 (not code page 437: it is copied, never shown),
+  /// written as a typed text.
+  std::string_view loan_id;
+  /// reason, in UTF-8: empty on a figured loan's rows.
+  std::string_view reason;
 };
 
 /// The values of one row; an empty optional is an empty field. Month and
@@ -55,12 +75,15 @@ struct CsvRow {
   std::optional<double> balance;
 };
 
-/// Appends the header row: the column names, CR LF.
-void append_csv_header(std::string& out);
+/// Appends the header row of `table`: the column names, CR LF.
+void append_csv_header(std::string& out, CsvTable table = CsvTable::kExport);
 
-/// Appends one row, CR LF. Raises "Overflow" for an amount that is not
-/// finite, as the report's fields do; nothing of the row is kept then.
-void append_csv_row(std::string& out, const CsvRun& run, const CsvRow& row);
+/// Appends one row, CR LF: of the export's table, or of the book's with
+/// `book`'s fields (run.number is not written then). Raises "Overflow" for
+/// an amount that is not finite, as the report's fields do; nothing of the
+/// row is kept then.
+void append_csv_row(std::string& out, const CsvRun& run, const CsvRow& row,
+                    const CsvBookFields* book = nullptr);
 
 /// Appends a code page 437 text as one field in UTF-8, in double quotes
 /// (each quote doubled) when it holds a comma, a quote, a CR or an LF.

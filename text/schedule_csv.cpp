@@ -6,7 +6,16 @@ void ScheduleCsvWriter::begin_run(int run, std::string_view borrower, std::strin
   borrower_ = borrower;
   loan_type_ = loan_type;
   run_ = CsvRun{run, borrower_, loan_type_};
+  in_book_ = false;
   rows_.clear();
+}
+
+void ScheduleCsvWriter::begin_book_loan(std::string_view loan_id, std::string_view borrower,
+                                        std::string_view loan_type) {
+  begin_run(0, borrower, loan_type);
+  loan_id_ = loan_id;
+  book_.loan_id = loan_id_;
+  in_book_ = true;
 }
 
 void ScheduleCsvWriter::detail_row(const ScheduleRow& row) {
@@ -21,7 +30,7 @@ void ScheduleCsvWriter::detail_row(const ScheduleRow& row) {
   csv.principal = row.principal;
   csv.principal_paid = row.principal_repaid;
   csv.balance = row.balance;
-  append_csv_row(rows_, run_, csv);
+  append_csv_row(rows_, run_, csv, table());
 }
 
 void ScheduleCsvWriter::year_total(float year, double amount) {
@@ -29,7 +38,7 @@ void ScheduleCsvWriter::year_total(float year, double amount) {
   csv.kind = CsvRowKind::kYear;
   csv.year = year;
   csv.interest = amount;
-  append_csv_row(rows_, run_, csv);
+  append_csv_row(rows_, run_, csv, table());
 }
 
 void ScheduleCsvWriter::loan_closed(const LoanClosing& closing) {
@@ -39,7 +48,7 @@ void ScheduleCsvWriter::loan_closed(const LoanClosing& closing) {
   loan.kind = CsvRowKind::kLoan;
   loan.payment = closing.total_of_payments();
   loan.interest = closing.life_interest();
-  append_csv_row(rows_, run_, loan);
+  append_csv_row(rows_, run_, loan, table());
 
   const int change_count = closing.rate_change_count();
   for (int j = 1; j <= change_count; ++j) {
@@ -52,7 +61,7 @@ void ScheduleCsvWriter::loan_closed(const LoanClosing& closing) {
     csv.rate = change.new_rate_percent;
     csv.interest = change.interest_added;
     csv.balance = closing.balance_after_change(j);
-    append_csv_row(rows_, run_, csv);
+    append_csv_row(rows_, run_, csv, table());
   }
 }
 

@@ -25,6 +25,9 @@ class ScheduleCsvWriter : public ScheduleSink {
   /// it) of the borrower and loan type given (code page 437, copied): the
   /// rows of the run before are dropped.
   void begin_run(int run, std::string_view borrower, std::string_view loan_type);
+  /// Starts a loan of amortize-batch's book instead, its rows in the book's
+  /// table (CsvTable::kBook) under `loan_id` (UTF-8, copied).
+  void begin_book_loan(std::string_view loan_id, std::string_view borrower, std::string_view loan_type);
   /// The run's rows so far, each ended by CR LF; no header row.
   std::string_view rows() const { return rows_; }
 
@@ -33,9 +36,15 @@ class ScheduleCsvWriter : public ScheduleSink {
   void loan_closed(const LoanClosing& closing) override;
 
  private:
+  /// The book's fields of the rows, or nullptr for the export's table.
+  const CsvBookFields* table() const { return in_book_ ? &book_ : nullptr; }
+
   std::string borrower_;
   std::string loan_type_;
+  std::string loan_id_;
   CsvRun run_;
+  CsvBookFields book_;
+  bool in_book_ = false;
   std::string rows_;
 };
 

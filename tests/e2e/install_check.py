@@ -2,7 +2,7 @@
 """Installs the build into a temporary prefix and checks what arrived there:
 each program in PREFIX/bin (it runs and names its version), its manual page in
 PREFIX/share/man/man1 (the same bytes as its source: doc/amortize.1,
-print/amortize-print.1). Then make uninstall, given that install's manifest,
+print/amortize-print.1, batch/amortize-batch.1). Then make uninstall, given that install's manifest,
 takes every file away again and its manifest with it, and a second
 make uninstall finds nothing to do and says so.
 
@@ -17,7 +17,8 @@ import tempfile
 
 
 # Each program and the source of its manual page.
-PROGRAMS = [("amortize", "doc/amortize.1"), ("amortize-print", "print/amortize-print.1")]
+PROGRAMS = [("amortize", "doc/amortize.1"), ("amortize-print", "print/amortize-print.1"),
+            ("amortize-batch", "batch/amortize-batch.1")]
 
 
 def check_installed(prefix, name, source_page, failures):

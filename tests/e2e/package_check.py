@@ -32,8 +32,9 @@ CPACK, BUILD, SOURCE, VERSION = sys.argv[1], sys.argv[2], pathlib.Path(sys.argv[
 PACKAGE = "amortize_%s_amd64.deb" % VERSION
 SESSIONS = SOURCE / "tests" / "e2e" / "sessions"
 PAGES = {"amortize.1": SOURCE / "doc" / "amortize.1",
-         "amortize-print.1": SOURCE / "print" / "amortize-print.1"}
-PROGRAMS = ["amortize", "amortize-print"]
+         "amortize-print.1": SOURCE / "print" / "amortize-print.1",
+         "amortize-batch.1": SOURCE / "batch" / "amortize-batch.1"}
+PROGRAMS = ["amortize", "amortize-print", "amortize-batch"]
 FILES = (["usr/bin/" + name for name in PROGRAMS]
          + ["usr/share/man/man1/%s.gz" % page for page in PAGES]
          + ["usr/share/doc/amortize/copyright", "usr/share/doc/amortize/changelog.gz",
@@ -125,6 +126,13 @@ def check_programs(root, tmp):
     text = run(["pdftotext", "-layout", str(pdf), "-"]).stdout
     if "TOM ROE" not in text or "PAYMENT SCHEDULE FOR AUTO LOAN" not in text:
         yield "the PDF's text: %r" % text[:400]
+
+    book = ("loan_id,loan_type,term_years,term_months,first_due_year,first_due_month,"
+            "first_period_days,principal,rate\r\nH-1,HOME,30,0,1991,1,30,100000,10\r\n")
+    batch = run([str(root / "usr/bin/amortize-batch"), "--jobs", "2"], input=book)
+    # (text mode reads the CR LF ends as line ends)
+    if batch.returncode != 0 or "\nH-1,,HOME,loan,,,,,315929.17,215929.17,,,,\n" not in batch.stdout:
+        yield "the unpacked amortize-batch: status %d, %r" % (batch.returncode, batch.stdout[-200:])
 
 
 def check_lintian(deb):

@@ -1,0 +1,160 @@
+#include "batch/book_output.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+namespace amortize {
+
+namespace {
+
+// Rows are handed on in blocks of this size.
+constexpr std::size_t kBlockBytes = 1 << 16;
+
+// The temporary file, for the signal handler to remove.
+char g_temporary[PATH_MAX];
+volatile std::sig_atomic_t g_has_temporary = 0;
+
+extern "C" void remove_temporary_and_end(int signal) {
+  if (g_has_temporary) unlink(g_temporary);
+  raise(signal);  // the default action again: the handler was reset
+}
+
+void remove_temporary_on_signals() {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    struct sigaction old;
+    if (sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;  // nohup
+    struct sigaction action = {};
+    action.sa_handler = remove_temporary_and_end;
+    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+  }
+}
+
+bool write_all(int fd, const char* at, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, at, size);
+    if (n > 0) {
+      at += n;
+      size -= static_cast<std::size_t>(n);
+    } else if (n == 0 || errno != EINTR) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+  }
+  return true;
+}
+
+mode_t new_file_mode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+BookOutput::~BookOutput() { discard(); }
+
+std::string BookOutput::cannot(int error) const {
+  return "cannot write " + (given_.empty() ? std::string("standard output") : given_) + ": " +
+         std::strerror(error);
+}
+
+std::string BookOutput::open(const std::string& path) {
+  given_ = path;
+  remove_temporary_on_signals();
+  if (path.empty()) {
+    fd_ = STDOUT_FILENO;
+    return "";
+  }
+  // A link is followed to the file it names, which the new file replaces.
+  char resolved[PATH_MAX];
+  target_ = realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
+  struct stat st;
+  if (stat(target_.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return cannot(EISDIR);
+    if (!S_ISREG(st.st_mode)) {
+      // A device or a FIFO takes the rows as they come.
+      fd_ = ::open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+      if (fd_ < 0) return cannot(errno);
+      owns_fd_ = true;
+      return "";
+    }
+    // An existing file the program may not write is not replaced.
+    if (access(target_.c_str(), W_OK) != 0) return cannot(errno);
+    mode_ = st.st_mode & 07777;
+  } else {
+    mode_ = new_file_mode();
+  }
+  const std::size_t slash = target_.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+  std::string temporary = folder + "." + name + ".XXXXXX";
+  if (temporary.size() >= sizeof g_temporary) return cannot(ENAMETOOLONG);
+  // The handler may remove the file from the moment it exists.
+  std::memcpy(g_temporary, temporary.c_str(), temporary.size() + 1);
+  fd_ = mkostemp(g_temporary, O_CLOEXEC);
+  if (fd_ < 0) return cannot(errno);
+  g_has_temporary = 1;
+  temporary_ = g_temporary;
+  owns_fd_ = true;
+  return "";
+}
+
+std::string BookOutput::write(std::string_view bytes) {
+  held_.append(bytes);
+  return held_.size() >= kBlockBytes ? flush() : "";
+}
+
+std::string BookOutput::flush() {
+  if (held_.empty()) return "";
+  if (!write_all(fd_, held_.data(), held_.size())) return cannot(errno);
+  held_.clear();
+  return "";
+}
+
+std::string BookOutput::commit() {
+  std::string failed = flush();
+  if (failed.empty() && !temporary_.empty()) {
+    if (fchmod(fd_, mode_) != 0 || fsync(fd_) != 0) failed = cannot(errno);
+  }
+  if (owns_fd_) {
+    const int fd = fd_;
+    fd_ = -1;
+    owns_fd_ = false;
+    if (close(fd) != 0 && failed.empty()) failed = cannot(errno);
+  } else if (failed.empty() && fd_ >= 0 && close(fd_) != 0) {
+    // Standard output is closed here so that a failed close is seen.
+    failed = cannot(errno);
+    fd_ = -1;
+  }
+  if (failed.empty() && !temporary_.empty()) {
+    if (rename(temporary_.c_str(), target_.c_str()) != 0) {
+      failed = cannot(errno);
+    } else {
+      g_has_temporary = 0;
+      temporary_.clear();
+    }
+  }
+  discard();
+  return failed;
+}
+
+void BookOutput::discard() {
+  if (owns_fd_ && fd_ >= 0) close(fd_);
+  owns_fd_ = false;
+  if (!temporary_.empty()) {
+    g_has_temporary = 0;
+    unlink(temporary_.c_str());
+    temporary_.clear();
+  }
+}
+
+}  // namespace amortize
