@@ -2,9 +2,9 @@
 """Installs the build into a temporary prefix and checks what arrived there:
 each program in PREFIX/bin (it runs and names its version), its manual page in
 PREFIX/share/man/man1 (the same bytes as its source: doc/amortize.1,
-print/amortize-print.1, batch/amortize-batch.1). Then make uninstall, given that install's manifest,
-takes every file away again and its manifest with it, and a second
-make uninstall finds nothing to do and says so.
+print/amortize-print.1, batch/amortize-batch.1). Then make uninstall, given
+that install's manifest, takes every file away again and its manifest with
+it, and a second make uninstall finds nothing to do and says so.
 
 Usage: install_check.py CMAKE BUILD_DIR SOURCE_DIR
 """
