@@ -7,10 +7,10 @@
 
 #include "batch/book_reader.h"
 #include "batch/figure_answers.h"
-#include "console/typed_answer.h"
+#include "text/typed_line.h"
 #include "cycle/questions.h"
 #include "engine/loan_record.h"
-#include "report/schedule_csv.h"
+#include "text/schedule_csv.h"
 #include "text/code_page_437.h"
 #include "text/csv_table.h"
 
