@@ -20,9 +20,7 @@ void empty_lines(ReportChannel& channel, int count) {
 void write_rate_change(ShortYearText& year_text, ReportChannel& channel,
                        const LoanClosing& closing, int j) {
   const ClosedRateChange change = closing.rate_change(j);
-  const bool text_year = change.year < 10;
-  if (text_year) year_text.make(change.year);
-  const Item year = text_year ? Item(year_text.text()) : Item(change.year);
+  const Item year = year_text.item(change.year);
   empty_lines(channel, 2);
 
   write_plain_statement(channel, {"INTEREST ADDED TO BALANCE ", change.month, "/", year, "  = $"},

@@ -63,44 +63,28 @@ void write_first_payment_numeric_year(const LoanRecord& loan, ReportChannel& cha
   write_plain_statement(channel, {"FIRST PAYMENT DUE", shown.month, "/", shown.year});
 }
 
-// Years 0..9 are written as two-digit texts; the year before year 0 is 99.
+// Years below 10 are written as two-digit texts. A variable-rate loan's
+// initial rate is effective from the month before the first payment (a
+// January's from December of the year before, and the year before a year
+// below 1 is 99, whose next year is 00), and its first payment in month 13
+// is shown as January of the next year: month 13 of year 9 becomes January
+// of year 10, written as a number.
 void write_first_payment_text_year(const LoanRecord& loan, ShortYearText& year_text,
                                    ReportChannel& channel) {
   const DueMonth due = first_due(loan);
-  year_text.make(due.year);
-  std::string text(year_text.text());
   if (loan.fixed_rate_flag != 0) {
-    write_plain_statement(channel, {"FIRST PAYMENT DUE", due.month, "/", Item(text)});
+    write_plain_statement(channel, {"FIRST PAYMENT DUE", due.month, "/", year_text.item(due.year)});
     return;
   }
-  float short_year = due.year;
-  if (due.month == 1) {
-    short_year = to_single(wide(short_year) - kOneSingle);
-    year_text.make(short_year);
-    if (short_year < 0) {
-      text = "99";
-      short_year = 99;
-    } else {
-      text = year_text.text();
-    }
-  }
-  write_templated_statement(channel, picture::kRateLineTextYear,
-                            {"INITIAL INTEREST IS", loan.rate_percent, "% EFFECTIVE",
-                             month_before(due).month, "/", Item(text)});
-  // A month 13 (from the change menu) leaves the line as January of the
-  // next year, the numeric year raised with it as for years from 10 on.
+  const DueMonth before = month_before(due);
+  const bool before_year_zero = due.month == 1 && before.year < 0;
+  write_templated_statement(
+      channel, picture::kRateLineTextYear,
+      {"INITIAL INTEREST IS", loan.rate_percent, "% EFFECTIVE", before.month, "/",
+       before_year_zero ? Item(ShortYearText::kYearBeforeZero) : year_text.item(before.year)});
   const DueMonth shown = without_month_thirteen(due);
-  if (shown.month == 1) {
-    short_year = to_single(wide(short_year) + kOneSingle);
-    year_text.make(short_year);
-  }
-  if (short_year == 100) year_text.make(0);
-  if (shown.year >= 10) {
-    // Month 13 of year 9 became January of year 10, written as a number.
-    write_plain_statement(channel, {"FIRST PAYMENT DUE", shown.month, "/", shown.year});
-    return;
-  }
-  write_plain_statement(channel, {"FIRST PAYMENT DUE", shown.month, "/", year_text.text()});
+  write_plain_statement(channel, {"FIRST PAYMENT DUE", shown.month, "/",
+                                  year_text.item(before_year_zero ? 0.0f : shown.year)});
 }
 
 void write_rate_changes(const LoanRecord& loan, ShortYearText& year_text,
@@ -110,17 +94,11 @@ void write_rate_changes(const LoanRecord& loan, ShortYearText& year_text,
   const RateChangeTable& changes = loan.rate_changes;
   for (long double j = 1; j <= count; j += 1) {
     const float change_year = changes.change_year[j];
-    if (change_year < 10) {
-      year_text.make(change_year);
-      write_templated_statement(channel, picture::kRateLineTextYear,
-                                {"INTEREST CHANGED TO", changes.new_rate_percent[j],
-                                 "% EFFECTIVE", changes.change_month[j], "/",
-                                 year_text.text()});
-    } else {
-      write_templated_statement(channel, picture::kRateLine,
-                                {"INTEREST CHANGED TO", changes.new_rate_percent[j],
-                                 "% EFFECTIVE", changes.change_month[j], "/", change_year});
-    }
+    write_templated_statement(
+        channel,
+        ShortYearText::is_text_year(change_year) ? picture::kRateLineTextYear : picture::kRateLine,
+        {"INTEREST CHANGED TO", changes.new_rate_percent[j], "% EFFECTIVE",
+         changes.change_month[j], "/", year_text.item(change_year)});
     const float days = changes.days_at_old_rate[j];
     if (days != 0) {
       const float whole_days = to_single(std::floor(wide(days) + kHalfDouble));
@@ -149,7 +127,7 @@ void write_report_heading(const LoanRecord& loan, ShortYearText& year_text,
   if (loan.fixed_rate_flag != 0) {
     write_plain_statement(channel, {"INTEREST RATE IS", loan.rate_percent, "%"});
   }
-  if (loan.first_due_year < 10) {
+  if (ShortYearText::is_text_year(loan.first_due_year)) {
     write_first_payment_text_year(loan, year_text, channel);
   } else {
     write_first_payment_numeric_year(loan, channel);

@@ -51,12 +51,10 @@ void ScheduleTableWriter::detail_row(const ScheduleRow& row) {
   Item year_value(0.0f);
   if (year < kYearBase2000) {
     year_value = Item(to_single(year - kYearBase1900));
-  } else if (year - kYearBase2000 < 10.0L) {
-    year_text_.make(to_single(year - kYearBase2000));
-    detail = picture::kDetailTextYear;
-    year_value = Item(year_text_.text());
   } else {
-    year_value = Item(to_single(year - kYearBase2000));
+    const long double short_year = year - kYearBase2000;
+    if (ShortYearText::is_text_year(short_year)) detail = picture::kDetailTextYear;
+    year_value = year_text_.item(to_single(short_year));
   }
   write_templated_statement(channel_, detail,
                             {row.month, year_value, row.payment, row.interest, row.principal,

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "text/item.h"
+
 namespace amortize {
 
 /// "00".."09", empty until first made. A year that is no whole number 0..9
@@ -16,6 +18,22 @@ namespace amortize {
 /// beside the loan from start-up to the end and hands it to the writers.
 class ShortYearText {
  public:
+  /// The text of the year before year 0 of the century: a January first
+  /// payment of year 0 has its rate effective from December of 99.
+  static constexpr std::string_view kYearBeforeZero = "99";
+
+  /// Whether the report writes `year` (of the century) as the two-digit text:
+  /// every year below 10.
+  static bool is_text_year(long double year) { return year < 10; }
+
+  /// The item the report writes for `year`: below 10 the two-digit text,
+  /// made from `year` as make does; from 10 up the number itself.
+  Item item(float year) {
+    if (!is_text_year(year)) return Item(year);
+    make(year);
+    return Item(text());
+  }
+
   /// The text of `year` when it is exactly one of the whole numbers 0..9;
   /// any other value (10 and up, negative, a fraction) leaves it as it was.
   void make(float year) {

@@ -270,6 +270,8 @@ TEST_F(HeadingTest, InitialRateIsEffectiveTheMonthBefore) {
   const std::vector<InitialRateCase> cases = {
       {10, 1, "INITIAL INTEREST IS  8.25 % EFFECTIVE 12 /  9", "FIRST PAYMENT DUE 1 / 10 "},
       {0, 1, "INITIAL INTEREST IS  8.25 % EFFECTIVE 12 / 99", "FIRST PAYMENT DUE 1 /00"},
+      // Any year below 1 has 99 before it, and its January is written as 00.
+      {0.5f, 1, "INITIAL INTEREST IS  8.25 % EFFECTIVE 12 / 99", "FIRST PAYMENT DUE 1 /00"},
       {5, 1, "INITIAL INTEREST IS  8.25 % EFFECTIVE 12 / 04", "FIRST PAYMENT DUE 1 /05"},
       {5, 3, "INITIAL INTEREST IS  8.25 % EFFECTIVE  2 / 05", "FIRST PAYMENT DUE 3 /05"},
       {95, 12, "INITIAL INTEREST IS  8.25 % EFFECTIVE 11 / 95", "FIRST PAYMENT DUE 12 / 95 "},
