@@ -50,11 +50,11 @@ std::span<const MenuCell> menu_cells() {
   return cells;
 }
 
-// Years and months only for a term of more than six months; a loan of days
-// or of a few months shows 0 , 0 whatever the fields hold.
+// Years and months only for a term of more than six months (the term as
+// typed, before a rate change extended it); a loan of days or of a few
+// months shows 0 , 0 whatever the fields hold.
 void write_term_cell(OutputStream& out, const LoanRecord& loan) {
-  const long double months = wide(loan.start_term_years) * kTwelveSingle + wide(loan.term_extra_months);
-  if (months > kSixSingle) {
+  if (term_in_months(loan.start_term_years, loan.term_extra_months) > kSixSingle) {
     write_plain_item(out, loan.start_term_years);
     write_plain_item(out, ",");
     write_plain_item(out, loan.term_extra_months);

@@ -1,6 +1,7 @@
 #include "cycle/run_progress.h"
 
 #include <cmath>
+#include <optional>
 
 #include "text/number_text.h"
 
@@ -9,10 +10,10 @@ namespace amortize {
 namespace {
 
 // Whether a month expression lands inside the schedule's table once rounded
-// as the table rounds it (to nearest, ties to even).
+// as the table rounds it; a month beyond any table (1.2E+31) lands outside.
 bool in_schedule_table(long double month_index) {
-  const long double rounded = std::rintl(month_index);
-  return rounded >= 0 && rounded <= ScheduleTables::kLastMonthIndex;
+  const std::optional<std::ptrdiff_t> rounded = rounded_table_index(month_index);
+  return rounded && *rounded >= 0 && *rounded <= ScheduleTables::kLastMonthIndex;
 }
 
 }  // namespace

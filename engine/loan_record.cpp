@@ -4,16 +4,21 @@
 
 namespace amortize {
 
-std::ptrdiff_t table_index(long double index) {
+std::optional<std::ptrdiff_t> rounded_table_index(long double index) {
   // The default rounding mode is to nearest, ties to even. rintl rounds the
   // same way as nearbyintl without saving and restoring the floating-point
   // environment on every call (no code here reads the inexact flag).
-  long double rounded = std::rintl(index);
-  if (!std::isfinite(rounded) || rounded < -1.0e9L || rounded > 1.0e9L)
-    raise_run_time_error(error_text::kSubscriptOutOfRange);
+  const long double rounded = std::rintl(index);
+  if (!std::isfinite(rounded) || rounded < -1.0e9L || rounded > 1.0e9L) return std::nullopt;
   // Through a double, which holds the whole number exactly: converting a long
   // double to an integer directly switches the x87 rounding mode twice.
   return static_cast<std::ptrdiff_t>(static_cast<double>(rounded));
+}
+
+std::ptrdiff_t table_index(long double index) {
+  const std::optional<std::ptrdiff_t> rounded = rounded_table_index(index);
+  if (!rounded) raise_run_time_error(error_text::kSubscriptOutOfRange);
+  return *rounded;
 }
 
 bool is_home_loan(const LoanRecord& loan) {
@@ -21,8 +26,12 @@ bool is_home_loan(const LoanRecord& loan) {
          loan.loan_type == "2ND MORTGAGE";
 }
 
+long double term_in_months(float years, float extra_months) {
+  return wide(years) * kTwelveSingle + wide(extra_months);
+}
+
 long double term_in_months(const LoanRecord& loan) {
-  return wide(loan.term_years) * kTwelveSingle + wide(loan.term_extra_months);
+  return term_in_months(loan.term_years, loan.term_extra_months);
 }
 
 DueMonth without_month_thirteen(DueMonth due) {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "engine/arithmetic.h"
@@ -15,9 +16,13 @@
 
 namespace amortize {
 
-/// Rounds an index expression to the nearest whole number, ties to even.
-/// Raises "Subscript out of range" when the value is not finite or lies
-/// outside the range of a table index.
+/// The whole number an index expression rounds to (nearest, ties to even),
+/// or none when the value is not finite or lies outside the range of a table
+/// index. Never raises: an error's explanation asks it where table_index
+/// would raise again.
+std::optional<std::ptrdiff_t> rounded_table_index(long double index);
+
+/// rounded_table_index, raising "Subscript out of range" where it gives none.
 std::ptrdiff_t table_index(long double index);
 
 /// One column of a table: entries 0 .. kSize-1, every access checked.
@@ -154,8 +159,12 @@ struct LoanRecord {
 /// True when loan_type is exactly "HOME", "HOME EQUITY" or "2ND MORTGAGE".
 bool is_home_loan(const LoanRecord& loan);
 
-/// The term in months from its current parts, term_years * 12 +
-/// term_extra_months, unrounded; compute_payment stores it in term_months.
+/// A term of `years` and `extra_months` in months, years * 12 +
+/// extra_months, unrounded.
+long double term_in_months(float years, float extra_months);
+
+/// The term in months from its current parts, term_years and
+/// term_extra_months; begin_run and compute_payment store it in term_months.
 long double term_in_months(const LoanRecord& loan);
 
 /// A month of the loan's calendar as the answers give it: the month 1..12, or

@@ -350,6 +350,10 @@ TEST(RunCycleTest, TrapGivesEachEndingWithItsCause) {
       {"a rate change beyond the table", with(variable_home, {"12,40", "0", "11", "N"}),
        "Subscript out of range: rate change 1 takes effect in month 613, past month 435 of the "
        "schedule's table"},
+      // Beyond any table: still explained by where it takes effect.
+      {"a rate change month beyond any table", with(variable_home, {"1.2E+31,90", "0", "11", "N"}),
+       "Subscript out of range: rate change 1 takes effect in month 1.2E+31, past month 435 of the "
+       "schedule's table"},
       {"an eleventh rate change", with(eleven_changes, {"11,91"}),
        "Subscript out of range: at most 10 rate changes"},
       {"a first payment month below 1", auto_loan("1,0", "-1", "12"),
