@@ -2,15 +2,13 @@
 
 #include <cstddef>
 
+#include "text/code_page_437.h"
+
 namespace amortize {
 
 KeySource::~KeySource() = default;
 
 namespace {
-
-// Printable ASCII and the code page 437 bytes 128-255 (letters, symbols,
-// box drawing); the control bytes are never typed into a line.
-bool is_typed_character(int key) { return (key >= 32 && key <= 126) || (key >= 128 && key <= 255); }
 
 // The line lives at consecutive cells from where the cursor stood when
 // editing began; a start in column 81 puts character 0 at column 1 of the
@@ -25,7 +23,7 @@ class Editor {
   EditedLine run(KeySource& keys) {
     for (;;) {
       const int key = keys.next_key();
-      if (is_typed_character(key)) {
+      if (is_printable_byte(key)) {
         if (line_.size() >= static_cast<std::size_t>(kMaxLineLength)) {
           keys.refuse_key();
           continue;

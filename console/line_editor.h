@@ -14,9 +14,9 @@ namespace amortize {
 /// line mode keeps the first ones of a longer line.
 inline constexpr int kMaxLineLength = 255;
 
-/// The keys the editor knows. Characters 32..126 and the code page 437
-/// bytes 128..255 are typed as themselves; every other code not listed here
-/// is ignored.
+/// The keys the editor knows. The printable bytes (is_printable_byte:
+/// 32..126 and the code page 437 bytes 128..255) are typed as themselves;
+/// every other code not listed here is ignored.
 namespace editor_key {
 inline constexpr int kCtrlC = 3;         ///< ETX: the stop request while typing
 inline constexpr int kBackspace = 8;     ///< BS: removes the character before the cursor

@@ -318,7 +318,8 @@ std::span<const KeyBinding> key_bindings() { return kKeyBindings; }
 
 int editor_key_of(TerminalKey key) {
   if (const KeyBinding* binding = binding_of(key)) return binding->editor_key;
-  return !key.function_key && key.code >= 32 && key.code <= 126 ? key.code : 0;
+  // The characters beyond ASCII arrive as their code page 437 bytes.
+  return !key.function_key && key.code < 128 && is_printable_byte(key.code) ? key.code : 0;
 }
 
 ViewKey view_key_of(TerminalKey key) {

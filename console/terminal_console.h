@@ -44,8 +44,9 @@ struct KeyBinding {
 /// The one table of the keys the terminal console acts on, each key once.
 std::span<const KeyBinding> key_bindings();
 /// The line editor's key: the table's, else a printable ASCII character
-/// (32..126) as itself, else 0 (ignored). Characters 128..255 are decoded
-/// by the locale before this (typed_code_page_437_byte).
+/// (is_printable_byte, below 128) as itself, else 0 (ignored). Characters
+/// beyond ASCII are decoded by the locale before this
+/// (typed_code_page_437_byte).
 int editor_key_of(TerminalKey key);
 /// The review's key: the table's, else ViewKey::kOther.
 ViewKey view_key_of(TerminalKey key);

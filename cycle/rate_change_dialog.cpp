@@ -51,7 +51,7 @@ void run_rate_change_dialog(LoanRecord& loan, Console& console, RunProgress& pro
   console.end_line();
   loan.rate_percent = ask_single(console);
   console.end_line();
-  loan.rate_change_count = 0;
+  // begin_run has set rate_change_count to 0.
 
   do {
     write_question(console, progress, kChangeDateQuestion);

@@ -2,15 +2,12 @@
 
 #include <algorithm>
 
+#include "text/printer_control.h"
+
 namespace amortize {
 namespace {
 
-constexpr unsigned char kBackspace = 8;
-constexpr unsigned char kLineFeed = 10;
-constexpr unsigned char kFormFeed = 12;
-constexpr unsigned char kCarriageReturn = 13;
-constexpr unsigned char kTenPitch = 18;  // DC2
-constexpr unsigned char kEscape = 27;
+using namespace printer_char;
 
 constexpr std::size_t kPlacesPerSheet = static_cast<std::size_t>(kLinesPerPage) * kLineWidthUnits;
 
@@ -64,7 +61,7 @@ void PageLayout::take(unsigned char byte) {
     }
   } else if (byte == kEscape) {
     command_[command_length_++] = byte;
-  } else if (byte >= 32 && byte != 127) {
+  } else if (takes_a_column(byte)) {
     print(byte);
   } else {
     control(byte);
@@ -76,7 +73,7 @@ void PageLayout::print(unsigned char code) {
   if (stopped_) return;
   // The end of the print line, where the margin leaves no room at this pitch.
   int x = std::min(x_, kLineWidthUnits - cell_width());
-  strike(x, code);
+  if (code != static_cast<unsigned char>(kDelete)) strike(x, code);
   x_ = x + cell_width();
   line_start_ = false;
 }

@@ -96,8 +96,10 @@ class PageSink {
 ///               from 1 in the current pitch; 0 leaves that margin as it is
 ///   27 78 n     ESC N n: skip the last n lines of every page (1..65), up to the next top of form
 ///   27 79       ESC O: perforation skip off
-/// Any byte of 32 to 126 or 128 to 255 is a character; one that does not fit
-/// before the right margin goes to the left margin of the next line first.
+/// Any byte of 32 to 126 or 128 to 255 is a character, and DEL (127) takes a
+/// character's place and prints nothing, as the report counts it; one that
+/// does not fit before the right margin goes to the left margin of the next
+/// line first.
 /// No character passes the end of the print line: where the left margin
 /// leaves no room for one at the current pitch (a margin set at 12
 /// characters per inch, then 10), it is printed ending at 8 inches.

@@ -18,6 +18,7 @@
 
 #include "print/output_file.h"
 #include "text/code_page_437.h"
+#include "text/printer_control.h"
 
 namespace amortize {
 
@@ -252,7 +253,7 @@ PrintFonts::~PrintFonts() = default;
 std::string PrintFonts::bytes_without_glyph() const {
   std::string missing;
   for (int byte = 32; byte < 256; ++byte) {
-    if (byte == 127) continue;  // DEL prints nothing
+    if (byte == printer_char::kDelete) continue;  // takes a place, prints nothing
     std::string utf8;
     append_utf8(utf8, code_page_437_glyph(static_cast<unsigned char>(byte)));
     for (bool bold : {false, true}) {

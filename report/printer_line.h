@@ -13,14 +13,9 @@
 #include <string_view>
 
 #include "text/output_stream.h"
+#include "text/printer_control.h"
 
 namespace amortize {
-
-namespace printer_char {
-inline constexpr char kBackspace = 8;
-inline constexpr char kCarriageReturn = 13;
-inline constexpr unsigned char kFirstPrintable = 32;
-}  // namespace printer_char
 
 class PrinterLine {
  public:
@@ -48,7 +43,7 @@ void PrinterLine::put(std::string_view bytes, Emit&& emit) {
     const auto room = static_cast<std::size_t>(kLineWidth - 1 - column_);
     const std::size_t limit = bytes.size() < room ? bytes.size() : room;
     std::size_t run = 0;
-    while (run < limit && static_cast<unsigned char>(bytes[run]) >= printer_char::kFirstPrintable) ++run;
+    while (run < limit && printer_char::takes_a_column(static_cast<unsigned char>(bytes[run]))) ++run;
     if (run > 0) {
       emit(bytes.substr(0, run));
       column_ += static_cast<int>(run);
@@ -61,7 +56,7 @@ void PrinterLine::put(std::string_view bytes, Emit&& emit) {
     if (c == printer_char::kCarriageReturn) {
       emit(kLineEnd.substr(1));
       column_ = 0;
-    } else if (static_cast<unsigned char>(c) >= printer_char::kFirstPrintable) {
+    } else if (printer_char::takes_a_column(static_cast<unsigned char>(c))) {
       if (++column_ >= kLineWidth) {
         emit(kLineEnd);
         column_ = 0;

@@ -15,6 +15,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "text/printer_control.h"
+
 namespace amortize {
 
 enum class PrinterSequence {
@@ -29,70 +31,72 @@ enum class PrinterSequence {
 
 namespace printer_bytes {
 
+using namespace printer_char;
+
 inline constexpr char kEpsonHeadingSetup[] = {
-    27, 80,      // ESC P: 10 characters per inch
-    27, 108, 5,  // ESC l 5: left margin at column 5
-    27, 69,      // ESC E: emphasized print on
-    13,          // CR: line end
+    kEscape, 80,      // ESC P: 10 characters per inch
+    kEscape, 108, 5,  // ESC l 5: left margin at column 5
+    kEscape, 69,      // ESC E: emphasized print on
+    kCarriageReturn,  // CR: line end
 };
 inline constexpr char kProprinterHeadingSetup[] = {
-    18,             // DC2: 10 characters per inch, condensed print off
-    27, 88, 5, 75,  // ESC X 5 75: left margin 5, right margin 75
-    27, 69,         // ESC E: emphasized print on
-    13,             // CR: line end
+    kTenPitch,           // DC2: 10 characters per inch, condensed print off
+    kEscape, 88, 5, 75,  // ESC X 5 75: left margin 5, right margin 75
+    kEscape, 69,         // ESC E: emphasized print on
+    kCarriageReturn,     // CR: line end
 };
 
 inline constexpr char kEpsonTableSetup[] = {
-    27, 70,      // ESC F: emphasized print off
-    27, 77,      // ESC M: 12 characters per inch
-    13,          // CR: line end
-    27, 108, 8,  // ESC l 8: left margin at column 8
-    13,          // CR: line end
-    27, 78, 6,   // ESC N 6: skip 6 lines over the perforation
-    13,          // CR: line end
+    kEscape, 70,      // ESC F: emphasized print off
+    kEscape, 77,      // ESC M: 12 characters per inch
+    kCarriageReturn,  // CR: line end
+    kEscape, 108, 8,  // ESC l 8: left margin at column 8
+    kCarriageReturn,  // CR: line end
+    kEscape, 78, 6,   // ESC N 6: skip 6 lines over the perforation
+    kCarriageReturn,  // CR: line end
 };
 inline constexpr char kProprinterTableSetup[] = {
-    27, 70,         // ESC F: emphasized print off
-    27, 58,         // ESC ':': 12 characters per inch
-    13,             // CR: line end
-    27, 88, 8, 96,  // ESC X 8 96: left margin 8, right margin 96
-    13,             // CR: line end
-    27, 78, 6,      // ESC N 6: skip 6 lines over the perforation
-    13,             // CR: line end
+    kEscape, 70,         // ESC F: emphasized print off
+    kEscape, 58,         // ESC ':': 12 characters per inch
+    kCarriageReturn,     // CR: line end
+    kEscape, 88, 8, 96,  // ESC X 8 96: left margin 8, right margin 96
+    kCarriageReturn,     // CR: line end
+    kEscape, 78, 6,      // ESC N 6: skip 6 lines over the perforation
+    kCarriageReturn,     // CR: line end
 };
 
 // The underline and the report end are the same on both printers.
 inline constexpr char kUnderlineOn[] = {
-    27, 45, 49,  // ESC - 1: underline on
+    kEscape, 45, 49,  // ESC - 1: underline on
 };
 inline constexpr char kUnderlineOff[] = {
-    27, 45, 48,  // ESC - 0: underline off
-    13,          // CR: line end
+    kEscape, 45, 48,  // ESC - 0: underline off
+    kCarriageReturn,  // CR: line end
 };
 inline constexpr char kReportEnd[] = {
-    27, 79,  // ESC O: skip over the perforation off
-    13,      // CR: back to the start of the line (no line end follows)
-    12,      // FF: form feed
+    kEscape, 79,      // ESC O: skip over the perforation off
+    kCarriageReturn,  // CR: back to the start of the line (no line end follows)
+    kFormFeed,        // FF: form feed
 };
 
 inline constexpr char kEpsonFinalReset[] = {
-    27, 108, 0,  // ESC l 0: left margin at column 0
-    27, 80,      // ESC P: 10 characters per inch
-    13,          // CR: line end
+    kEscape, 108, 0,  // ESC l 0: left margin at column 0
+    kEscape, 80,      // ESC P: 10 characters per inch
+    kCarriageReturn,  // CR: line end
 };
 inline constexpr char kProprinterFinalReset[] = {
-    18,             // DC2: 10 characters per inch, condensed print off
-    27, 88, 1, 80,  // ESC X 1 80: left margin 1, right margin 80
-    13,             // CR: line end
+    kTenPitch,           // DC2: 10 characters per inch, condensed print off
+    kEscape, 88, 1, 80,  // ESC X 1 80: left margin 1, right margin 80
+    kCarriageReturn,     // CR: line end
 };
 
 inline constexpr char kEpsonReopenReset[] = {
-    27, 80,  // ESC P: 10 characters per inch
-    13,      // CR: line end
+    kEscape, 80,      // ESC P: 10 characters per inch
+    kCarriageReturn,  // CR: line end
 };
 inline constexpr char kProprinterReopenReset[] = {
-    18,  // DC2: 10 characters per inch, condensed print off
-    13,  // CR: line end
+    kTenPitch,        // DC2: 10 characters per inch, condensed print off
+    kCarriageReturn,  // CR: line end
 };
 
 template <std::size_t kSize>

@@ -23,6 +23,12 @@ char32_t code_page_437_glyph(unsigned char byte);
 /// blank in its one column.
 constexpr bool is_control_byte(unsigned char byte) { return byte < 32 || byte == 127; }
 
+/// The screen's printable bytes, every byte but a control one: 32-126 and
+/// 128-255. A typed line takes these as themselves, in every console.
+constexpr bool is_printable_byte(int code) {
+  return code >= 0 && code <= 255 && !is_control_byte(static_cast<unsigned char>(code));
+}
+
 /// True when the text holds a control byte.
 bool has_control_byte(std::string_view text);
 

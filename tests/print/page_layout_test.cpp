@@ -255,7 +255,11 @@ struct SkipCase {
 TEST(PageLayout, SkipsAndCountsWhatItDoesNotKnow) {
   const SkipCase cases[] = {
       {"unknown escape: the two bytes", bytes_of({27, 64}) + "A", 1, {{"3 0 10 A"}}},
-      {"unknown control bytes", bytes_of({0, 9, 15, 127}) + "A", 4, {{"3 0 10 A"}}},
+      {"unknown control bytes", bytes_of({0, 9, 15}) + "A", 3, {{"3 0 10 A"}}},
+      // As the report's line rule counts it: a column, and no mark.
+      {"DEL takes a place and prints nothing", "A" + bytes_of({127}) + "B", 0,
+       {{"3 0 10 A", "3 12 10 B"}}},
+      {"DEL alone marks no sheet", bytes_of({127}) + "\f" + bytes_of({127}), 0, {{}}},
       {"underline parameter out of range", bytes_of({27, 45, 2}) + "A", 1, {{"3 0 10 A"}}},
       {"left margin leaving no room", bytes_of({27, 108, 80}) + "A", 1, {{"3 0 10 A"}}},
       {"left margin right of the right margin", bytes_of({27, 88, 50, 40}) + "A", 1,
