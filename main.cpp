@@ -2,6 +2,7 @@
 //
 // The one place that decides how the program meets the outside: the console
 // mode, the printer target, the arguments and the exit status.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -69,13 +70,23 @@ bool use_terminal() {
          std::strcmp(term, "dumb") != 0;
 }
 
+// Line mode with both descriptors on one terminal device (a dumb terminal):
+// the terminal echoes what is typed itself.
+bool same_terminal(int input_fd, int output_fd) {
+  struct stat input;
+  struct stat output;
+  return isatty(input_fd) && isatty(output_fd) && fstat(input_fd, &input) == 0 &&
+         fstat(output_fd, &output) == 0 && S_ISCHR(input.st_mode) && input.st_rdev == output.st_rdev;
+}
+
 std::string setting(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
 }
 
-// Standard output written, flushed and closed; false with the reason on
-// standard error when any of it failed (a full disk, a closed pipe).
+// Standard output written, flushed and closed: the exit status, 0, or 1 with
+// the reason on standard error when any of it failed (a full disk, a closed
+// pipe).
 int finish_text_output(int written) {
   if (written < 0 || std::fflush(stdout) != 0 || close(STDOUT_FILENO) != 0) {
     std::fprintf(stderr, "amortize: %s\n", amortize::output_failed_text(errno).c_str());
@@ -122,8 +133,16 @@ int run_program(int argc, char** argv) {
 
   bool terminal = use_terminal();
   install_signal_handlers();
-  if (terminal) console = make_terminal_console(TerminalOptions{!setting("NO_COLOR").empty()});
-  if (!console) console = make_line_console(STDIN_FILENO, STDOUT_FILENO);
+  if (terminal) {
+    // The size is the terminal's own, at the start and after each resize:
+    // curses would take LINES and COLUMNS of the environment instead, which
+    // may be stale or set for another window.
+    unsetenv("LINES");
+    unsetenv("COLUMNS");
+    console = make_terminal_console(TerminalOptions{!setting("NO_COLOR").empty()});
+  }
+  if (!console)
+    console = make_line_console(STDIN_FILENO, STDOUT_FILENO, same_terminal(STDIN_FILENO, STDOUT_FILENO));
 
   // On the full-screen display a spooler's messages would land in the
   // middle of the screen: they are kept and shown after the terminal is

@@ -1,5 +1,5 @@
 // The one write loop of the program for a descriptor: standard output in
-// line mode and the printer target both go through it. It resumes after a
+// line mode, the printer target and the CSV export all go through it. It resumes after a
 // short write and hands every write that took nothing to its caller, who
 // decides whether and how to wait; the loop itself never waits.
 #ifndef AMORTIZE_CONSOLE_DESCRIPTOR_OUTPUT_H_

@@ -3,7 +3,6 @@
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -77,14 +76,6 @@ constexpr std::size_t kKeptBytes = 4 * (kMaxLineLength + 1);
 // U+FEFF in UTF-8, the signature some editors write at the start of a file.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// Both descriptors on one terminal device (a dumb terminal): it echoes what
-// is typed itself.
-bool same_terminal(int input_fd, int output_fd) {
-  struct stat input;
-  struct stat output;
-  return isatty(input_fd) && isatty(output_fd) && fstat(input_fd, &input) == 0 &&
-         fstat(output_fd, &output) == 0 && S_ISCHR(input.st_mode) && input.st_rdev == output.st_rdev;
-}
 [[noreturn]] void raise_output_failed(int error_number) {
   raise_run_time_error(output_failed_text(error_number));
 }
@@ -162,8 +153,8 @@ class OfferToReader final : public WritePacing {
 
 class LineConsole : public Console {
  public:
-  LineConsole(int input_fd, int output_fd)
-      : input_fd_(input_fd), output_fd_(output_fd), terminal_echoes_(same_terminal(input_fd, output_fd)) {
+  LineConsole(int input_fd, int output_fd, bool terminal_echoes)
+      : input_fd_(input_fd), output_fd_(output_fd), terminal_echoes_(terminal_echoes) {
     line_.reserve(kKeptBytes);
   }
   ~LineConsole() override { shut_down(); }
@@ -321,8 +312,8 @@ class LineConsole : public Console {
 
 }  // namespace
 
-std::unique_ptr<Console> make_line_console(int input_fd, int output_fd) {
-  return std::make_unique<LineConsole>(input_fd, output_fd);
+std::unique_ptr<Console> make_line_console(int input_fd, int output_fd, bool terminal_echoes) {
+  return std::make_unique<LineConsole>(input_fd, output_fd, terminal_echoes);
 }
 
 }  // namespace amortize

@@ -54,10 +54,10 @@ class Transcript {
 /// StopRequest, and once a stop request has been acted on the transcript is
 /// only offered, never waited for: "*Break*" goes out as far as the output
 /// takes it at once. Answers are decoded from UTF-8 into code page 437 ("?"
-/// for what it lacks), the transcript is written in UTF-8. When both
-/// descriptors are the same terminal, the terminal's own echo of a typed
-/// line and its Enter stands in for the echo and the line end of the
-/// transcript.
+/// for what it lacks), the transcript is written in UTF-8. With
+/// `terminal_echoes` (the caller found both descriptors on one terminal, a
+/// dumb one), the terminal's own echo of a typed line and its Enter stands
+/// in for the echo and the line end of the transcript.
 ///
 /// shut_down() (also run by the destructor) writes out what is still held
 /// and drops a failure of that write ("output failed", or a stop or
@@ -66,7 +66,8 @@ class Transcript {
 /// transcript itself, where a failure is still reported; what is left for
 /// shut_down is the rest after a stop or terminate request (offered without
 /// waiting) or after an error the trap could not show.
-std::unique_ptr<Console> make_line_console(int input_fd, int output_fd);
+std::unique_ptr<Console> make_line_console(int input_fd, int output_fd,
+                                           bool terminal_echoes = false);
 
 }  // namespace amortize
 

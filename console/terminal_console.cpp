@@ -339,11 +339,6 @@ bool terminal_input_ended(int fd) {
 
 std::unique_ptr<Console> make_terminal_console(const TerminalOptions& options) {
   use_terminal_locale();
-  // The size is the terminal's own, at the start and after each resize:
-  // curses would take LINES and COLUMNS of the environment instead, which
-  // may be stale or set for another window.
-  unsetenv("LINES");
-  unsetenv("COLUMNS");
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) return nullptr;
   set_term(screen);

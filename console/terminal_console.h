@@ -73,6 +73,8 @@ bool terminal_input_ended(int fd);
 /// live screen and then acts as usual.
 /// shut_down() restores the terminal and writes the text window's
 /// rows, without colours, to the normal screen; the destructor calls it.
+/// The size is curses': the terminal's own when LINES and COLUMNS are not in
+/// the environment (main removes them before this).
 std::unique_ptr<Console> make_terminal_console(const TerminalOptions& options);
 
 }  // namespace amortize

@@ -283,9 +283,9 @@ TEST_F(LineConsoleTest, SigintBetweenStepsStopsTheNextStepOnce) {
   EXPECT_EQ(written(), "*Break*");
 }
 
-// Line mode on a dumb terminal: the terminal has echoed the typed line and
-// its Enter, so the transcript leaves both out; on another terminal, or a
-// file or pipe, it keeps them. The screen model has the answer either way.
+// Line mode on a dumb terminal (main finds both descriptors on one): the
+// terminal has echoed the typed line and its Enter, so the transcript leaves
+// both out; on another terminal, or a file or pipe, it keeps them. The screen model has the answer either way.
 TEST(LineConsoleOnATerminalTest, TheTerminalsOwnEchoStandsInForTheTranscripts) {
   for (const bool same : {true, false}) {
     SCOPED_TRACE(same ? "input and output on one terminal" : "input and output on two terminals");
@@ -293,7 +293,7 @@ TEST(LineConsoleOnATerminalTest, TheTerminalsOwnEchoStandsInForTheTranscripts) {
     RawTerminal other;
     ASSERT_TRUE(keyboard.ready() && other.ready());
     RawTerminal& screen = same ? keyboard : other;
-    std::unique_ptr<Console> console = make_line_console(keyboard.fd(), screen.fd());
+    std::unique_ptr<Console> console = make_line_console(keyboard.fd(), screen.fd(), same);
     ASSERT_TRUE(keyboard.type("JOS\xC3\x89\n5\n"));
     console->write_text("NAME");
     EXPECT_EQ(ask_text(*console), "JOS\x90");
