@@ -1,21 +1,25 @@
 #!/usr/bin/env python3
-"""The manual page cannot fall behind the program: every message the
-program can write on standard error is in its DIAGNOSTICS section, and
-every setting it reads is in its ENVIRONMENT section.
+"""The manual pages cannot fall behind the programs: every message
+amortize and amortize-print can write on standard error is in the DIAGNOSTICS
+section of its page, and every setting it reads is in its ENVIRONMENT
+section.
 
 Both lists come from the code, not from a copy of them:
-  - the messages: every text of engine/run_time_error.h (the one header of
-    the run-time errors and the other reasons of the trap), every literal
-    main.cpp writes to standard error, and the literals of each function of
-    the program whose text main.cpp writes there (cut at a format directive
-    or a line break; fragments without three letters in a row are no
-    message);
-  - the settings: every getenv("NAME") and setting("NAME") of main.cpp.
+  - the messages: for amortize every text of engine/run_time_error.h (the
+    one header of the run-time errors and the other reasons of the trap);
+    for both, every literal the program's main.cpp writes to standard error,
+    directly or through a function of its own that writes there (usage_error,
+    failure), and the literals of each function of the program whose text it
+    writes there (cut at a format directive or a line break; fragments
+    without three letters in a row are no message);
+  - the settings: every getenv("NAME") and setting("NAME") of the program's
+    own files.
 The page is read as text: requests and font changes dropped, escapes turned
 into their characters, lines joined, blanks squeezed.
 
 It is shown to fail: with each message and each setting taken out of the
-page in turn, the check must name exactly that one as missing.
+page in turn, the check must name exactly that one as missing (with the
+messages that hold it, which go with it).
 
 Usage: manual_page_check.py SOURCE_DIR
 """
@@ -23,10 +27,17 @@ import pathlib
 import re
 import sys
 
-ERROR_HEADER = "engine/run_time_error.h"
-MAIN = "main.cpp"
-PAGE = "doc/amortize.1"
-SOURCE_FOLDERS = ("engine", "text", "console", "report", "cycle")
+
+class Program:
+    def __init__(self, page, main, folders, error_header=None):
+        self.page, self.main, self.folders, self.error_header = page, main, folders, error_header
+
+
+PROGRAMS = [
+    Program("doc/amortize.1", "main.cpp", ("engine", "text", "console", "report", "cycle"),
+            "engine/run_time_error.h"),
+    Program("print/amortize-print.1", "print/main.cpp", ("print", "text")),
+]
 
 ESCAPES = {r"\-": "-", r"\(aq": "'", r"\(dq": '"', r"\(lq": '"', r"\(rq": '"', r"\e": "\\",
            r"\ ": " ", r"\&": "", r"\(em": "-", r"\(en": "-"}
@@ -54,19 +65,22 @@ def message_fragments(text):
             piece = piece.strip()
             if piece.startswith("amortize:"):
                 piece = piece[len("amortize:"):].strip()
-            piece = piece.rstrip(":").strip()
+            # A directive whose length macro cut the literal short ("%" PRIu64).
+            piece = piece.removesuffix("%").strip()
+            piece = piece.strip(":").strip()
             if re.search(r"[A-Za-z]{3}", piece):
                 pieces.append(piece)
     return pieces
 
 
-def function_body(source_dir, name):
-    """The body of the function `name` defined in one of the program's
-    source files, or None."""
-    for folder in SOURCE_FOLDERS:
-        for path in sorted((source_dir / folder).glob("*.cpp")):
-            code = path.read_text()
-            match = re.search(r"^[\w:<> ]+[\s*&]" + re.escape(name) + r"\([^;{]*\)\s*\{", code, re.M)
+def function_body(source_dir, program, name):
+    """The body of the function `name` (a member function too) defined in one
+    of the program's source files, or None."""
+    for path in [source_dir / program.main] + [
+            p for folder in program.folders for p in sorted((source_dir / folder).glob("*.cpp"))]:
+        code = path.read_text()
+        for match in re.finditer(r"^[\w:<> ]+(?:[\s*&]|::)" + re.escape(name) +
+                                 r"\([^;{]*\)(?:\s*const)?\s*\{", code, re.M):
             if not match:
                 continue
             depth, at = 0, match.end() - 1
@@ -78,41 +92,62 @@ def function_body(source_dir, name):
     return None
 
 
+def call_arguments(code, start):
+    """The argument list of the call whose "(" ends just before `start`."""
+    depth, at = 1, start
+    while depth and at < len(code):
+        depth += {"(": 1, ")": -1}.get(code[at], 0)
+        at += 1
+    return code[start:at - 1]
+
+
+WRITES = r"\bf(?:printf|puts)\s*\(\s*stderr\s*,"
+
+
 def stderr_writes(main_code):
-    """The argument lists of main.cpp's writes to standard error."""
-    calls = []
-    for match in re.finditer(r"\bf(?:printf|puts)\s*\(\s*stderr\s*,", main_code):
-        depth, at = 1, match.end()
-        while depth and at < len(main_code):
-            depth += {"(": 1, ")": -1}.get(main_code[at], 0)
-            at += 1
-        calls.append(main_code[match.end():at - 1])
+    """The argument lists of main.cpp's writes to standard error, and of the
+    calls of its own functions that write a parameter there (such as
+    usage_error(message))."""
+    writers = []
+    for match in re.finditer(r"^[\w:<> ]+[\s*&](\w+)\(([^;{)]*)\)\s*\{", main_code, re.M):
+        parameters = [p.split()[-1].strip("*&") for p in match.group(2).split(",") if p.split()]
+        body = main_code[match.end():main_code.find("\n}", match.end())]
+        written = " ".join(call_arguments(body, m.end()) for m in re.finditer(WRITES, body))
+        if any(re.search(r"\b%s\b" % re.escape(p), written) for p in parameters):
+            writers.append(match.group(1))
+    calls = [call_arguments(main_code, m.end()) for m in re.finditer(WRITES, main_code)]
+    for name in writers:
+        calls += [call_arguments(main_code, m.end())
+                  for m in re.finditer(r"(?<![\w:.>])%s\s*\(" % re.escape(name), main_code)]
     return calls
 
 
-def program_messages(source_dir):
-    header = (source_dir / ERROR_HEADER).read_text()
-    namespace = header[header.index("namespace error_text"):]
-    namespace = namespace[:namespace.index("}  // namespace error_text")]
+def program_messages(source_dir, program):
     messages = []
-    for line in namespace.splitlines():
-        if re.match(r"\s*inline constexpr const char\* k\w+ =", line):
-            messages += message_fragments(c_literals(line)[0])
-    main_code = (source_dir / MAIN).read_text()
+    if program.error_header:
+        header = (source_dir / program.error_header).read_text()
+        namespace = header[header.index("namespace error_text"):]
+        namespace = namespace[:namespace.index("}  // namespace error_text")]
+        for line in namespace.splitlines():
+            if re.match(r"\s*inline constexpr const char\* k\w+ =", line):
+                messages += message_fragments(c_literals(line)[0])
+    main_code = (source_dir / program.main).read_text()
     for call in stderr_writes(main_code):
         for literal in c_literals(call):
             messages += message_fragments(literal)
         # What a function of the program's own makes; the library's (strerror,
         # c_str) are defined in none of its files.
         for name in re.findall(r"\b([A-Za-z_]\w*)\s*\(", call):
-            for literal in c_literals(function_body(source_dir, name) or ""):
+            for literal in c_literals(function_body(source_dir, program, name) or ""):
                 messages += message_fragments(literal)
     return sorted(set(messages))
 
 
-def program_settings(source_dir):
-    main_code = (source_dir / MAIN).read_text()
-    return sorted(set(re.findall(r'\b(?:getenv|setting)\("([A-Z_][A-Z0-9_]*)"\)', main_code)))
+def program_settings(source_dir, program):
+    files = [source_dir / program.main] + [
+        p for folder in program.folders for p in sorted((source_dir / folder).glob("*.cpp"))]
+    code = "".join(path.read_text() for path in files)
+    return sorted(set(re.findall(r'\b(?:getenv|setting)\("([A-Z_][A-Z0-9_]*)"\)', code)))
 
 
 def page_text(roff):
@@ -150,36 +185,45 @@ def missing(messages, settings, page):
     return gone
 
 
-def main():
-    source_dir = pathlib.Path(sys.argv[1])
-    messages = program_messages(source_dir)
-    settings = program_settings(source_dir)
+def check_program(source_dir, program):
+    """The problems of one program's page, as lines to print; none when its
+    page has every message and setting and the check misses each one taken
+    out."""
+    messages = program_messages(source_dir, program)
+    settings = program_settings(source_dir, program)
     # A parser that no longer reads the code would make every page pass.
-    if len(messages) < 10 or len(settings) < 3:
-        print("only %d messages and %d settings found: the check no longer reads the code"
-              % (len(messages), len(settings)))
-        return 1
-    page = sections((source_dir / PAGE).read_text())
-    problems = missing(messages, settings, page)
-    for problem in problems:
-        print("%s: %s" % (PAGE, problem))
+    if len(messages) < 10 or not settings:
+        return ["only %d messages and %d settings found: the check no longer reads %s"
+                % (len(messages), len(settings), program.main)]
+    page = sections((source_dir / program.page).read_text())
+    problems = ["%s: %s" % (program.page, problem) for problem in missing(messages, settings, page)]
     if problems:
-        return 1
+        return problems
 
-    # Shown to fail: each message and each setting taken out of the page.
+    # Shown to fail: each message and each setting taken out of the page
+    # (a message that holds it goes with it).
     for message in messages:
         spoiled = dict(page, DIAGNOSTICS=page["DIAGNOSTICS"].replace(message, ""))
-        if missing(messages, settings, spoiled) != ["message %r is not in DIAGNOSTICS" % message]:
-            print("the check did not miss message %r when it was taken out" % message)
-            return 1
+        want = ["message %r is not in DIAGNOSTICS" % m for m in messages if message in m]
+        if missing(messages, settings, spoiled) != want:
+            return ["%s: the check did not miss message %r when it was taken out"
+                    % (program.page, message)]
     for setting in settings:
         spoiled = dict(page, ENVIRONMENT=re.sub(r"\b%s\b" % setting, "", page["ENVIRONMENT"]))
         if missing(messages, settings, spoiled) != ["setting %s is not in ENVIRONMENT" % setting]:
-            print("the check did not miss setting %s when it was taken out" % setting)
-            return 1
-    print("%d messages in DIAGNOSTICS and %d settings in ENVIRONMENT: %s"
-          % (len(messages), len(settings), ", ".join(settings)))
-    return 0
+            return ["%s: the check did not miss setting %s when it was taken out"
+                    % (program.page, setting)]
+    print("%s: %d messages in DIAGNOSTICS and %d settings in ENVIRONMENT: %s"
+          % (program.page, len(messages), len(settings), ", ".join(settings)))
+    return []
+
+
+def main():
+    source_dir = pathlib.Path(sys.argv[1])
+    problems = [line for program in PROGRAMS for line in check_program(source_dir, program)]
+    for problem in problems:
+        print(problem)
+    return 1 if problems else 0
 
 
 if __name__ == "__main__":
