@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -115,24 +116,52 @@ int run_program(int argc, char** argv) {
   }
 
   using namespace amortize;
-  // The export is opened before anything else happens, so a file that
-  // cannot be opened stops the program before the screen is touched and
-  // before anything is typed. Its writes give way to a stop or terminate
-  // request as the printer's do.
+  // The handlers come first, so that a signal during the export's open (a
+  // FIFO waiting for its reader) is the program's stop or terminate request.
+  install_signal_handlers();
+  // The export is opened before the console starts, so a file that cannot
+  // be opened stops the program before the screen is touched and before
+  // anything is typed. Its waits give way to a stop or terminate request as
+  // the printer's do; until the console is there a stop ends the program
+  // with nothing shown.
   std::unique_ptr<Console> console;
   const std::string csv_path = setting("AMORTIZE_CSV");
+  const std::string printer_target = setting("AMORTIZE_PRINTER");
   std::unique_ptr<CsvExportFile> csv;
   if (!csv_path.empty()) {
-    int error = 0;
-    csv = CsvExportFile::open(csv_path, error, [&console] { console->check_stop(); });
+    CsvExportOptions options;
+    options.prepared = session_start_text(std::time(nullptr));
+    options.check_requests = [&console] {
+      if (console) return console->check_stop();
+      if (const int signal_number = terminate_signal(); signal_number != 0)
+        throw TerminateRequest{signal_number};
+      if (stop_requested()) throw StopRequest{};
+    };
+    std::string failure;
+    try {
+      csv = CsvExportFile::open(csv_path, std::move(options), failure);
+    } catch (const StopRequest&) {
+      return 0;
+    } catch (const TerminateRequest& request) {
+      std::signal(request.signal_number, SIG_DFL);
+      std::raise(request.signal_number);
+      return 1;
+    }
     if (!csv) {
-      std::fprintf(stderr, "amortize: %s\n", csv_open_failed_text(csv_path, error).c_str());
+      std::fprintf(stderr, "amortize: %s\n", csv_open_failed_text(failure).c_str());
+      return 1;
+    }
+    // Rows after the printer's form feed and the printer's reset after the
+    // rows would spoil both.
+    if (const std::string printer_path = printer_target_path(printer_target);
+        !printer_path.empty() && csv->is_same_file(printer_path)) {
+      std::fprintf(stderr, "amortize: the printer and the CSV export are the same file: %s\n",
+                   printer_path.c_str());
       return 1;
     }
   }
 
   bool terminal = use_terminal();
-  install_signal_handlers();
   if (terminal) {
     // The size is the terminal's own, at the start and after each resize:
     // curses would take LINES and COLUMNS of the environment instead, which
@@ -151,7 +180,6 @@ int run_program(int argc, char** argv) {
   PrinterPortOptions printer_options;
   printer_options.check_requests = [&console] { console->check_stop(); };
   if (terminal) printer_options.spooler_messages = &spooler_messages;
-  const std::string printer_target = setting("AMORTIZE_PRINTER");
 
   ProgramEnd end;
   int end_signal = 0;

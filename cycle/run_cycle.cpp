@@ -173,7 +173,7 @@ RunCycle::Next RunCycle::report_run() {
   if (csv_ != nullptr) {
     // The export's rows come after the report's lines of each call, so they
     // hold only what the report wrote.
-    csv_rows_.begin_run(runs_, loan_.borrower_name, loan_.loan_type);
+    csv_rows_.begin_run(runs_, loan_.borrower_name, loan_.loan_type, csv_->prepared());
     sink = &report_then_export.emplace(table, csv_rows_);
   }
   // The closing lines follow the final row, unless the first-year cut-off

@@ -221,9 +221,12 @@ int csv_field_count(std::string_view row) {
 }
 
 // Splits a write into rows at the CR LF that ends each (outside quotes) and
-// checks each: thirteen fields, the run's number first.
-void check_export_write(const std::string& rows, int run, const std::string& input) {
+// checks each: fourteen fields, the run's number first, the session's
+// start last.
+void check_export_write(const std::string& rows, int run, const std::string& input,
+                        std::string_view prepared) {
   const std::string number = std::to_string(run) + ",";
+  const std::string session = "," + std::string(prepared);
   std::size_t start = 0;
   bool quoted_field = false;
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -232,8 +235,10 @@ void check_export_write(const std::string& rows, int run, const std::string& inp
     const std::string_view row = std::string_view(rows).substr(start, i - start);
     const auto detail = [&] { return "input " + quoted(input) + ", run " + std::to_string(run) +
                                      ", row " + quoted(row); };
-    check(csv_field_count(row) == 13, "each CSV row reads as the thirteen columns", detail);
+    check(csv_field_count(row) == 14, "each CSV row reads as the fourteen columns", detail);
     check(row.substr(0, number.size()) == number, "each CSV row carries its run's number", detail);
+    check(row.size() >= session.size() && row.substr(row.size() - session.size()) == session,
+          "each CSV row ends with the session's start", detail);
     start = i + 2;
     ++i;
   }
@@ -336,7 +341,7 @@ void check_program(std::string_view input) {
   check(printer.open_ports() == 0, "no printer port outlives the program",
         [&] { return "input " + quoted(input); });
   for (std::size_t run = 0; run < csv.writes.size(); ++run)
-    check_export_write(csv.writes[run], static_cast<int>(run) + 1, std::string(input));
+    check_export_write(csv.writes[run], static_cast<int>(run) + 1, std::string(input), csv.session);
 }
 
 }  // namespace

@@ -405,6 +405,12 @@ const char* printer_error_text(int error_number) {
   }
 }
 
+std::string printer_target_path(const std::string& target) {
+  if (target.empty()) return kDefaultPrinter;
+  if (target.front() == '|') return {};
+  return target;
+}
+
 std::unique_ptr<PrinterPort> open_printer_port(const std::string& target,
                                                const PrinterPortOptions& options) {
   if (target.empty()) return open_path(kDefaultPrinter, options);

@@ -91,6 +91,10 @@ const char* printer_error_text(int error_number);
 std::unique_ptr<PrinterPort> open_printer_port(const std::string& target,
                                                const PrinterPortOptions& options = {});
 
+/// The file the setting's value names: the path, /dev/lp0 when it is
+/// empty; empty for a spooler ("|command"), which names none.
+std::string printer_target_path(const std::string& target);
+
 /// How the report channel opens its printer; tests substitute a memory port.
 using PrinterOpener = std::function<std::unique_ptr<PrinterPort>()>;
 

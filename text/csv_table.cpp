@@ -62,6 +62,8 @@ void loan_id_field(std::string& out, const RowValues& values) {
 
 void reason_field(std::string& out, const RowValues& values) { append_utf8_text(out, values.book->reason); }
 
+void prepared_field(std::string& out, const RowValues& values) { append_csv_text(out, values.run.prepared); }
+
 void borrower_field(std::string& out, const RowValues& values) {
   append_csv_typed_text(out, values.run.borrower);
 }
@@ -89,7 +91,7 @@ struct CsvColumn {
   bool in_book = true;
 };
 
-constexpr std::array<CsvColumn, 15> kColumns = {{
+constexpr std::array<CsvColumn, 16> kColumns = {{
     {"run", run_field, true, false},
     {"loan_id", loan_id_field, false, true},
     {"borrower", borrower_field},
@@ -104,6 +106,7 @@ constexpr std::array<CsvColumn, 15> kColumns = {{
     {"principal", row_field<&CsvRow::principal>},
     {"principal_paid", row_field<&CsvRow::principal_paid>},
     {"balance", row_field<&CsvRow::balance>},
+    {"prepared", prepared_field, true, false},
     {"reason", reason_field, false, true},
 }};
 

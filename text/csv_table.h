@@ -12,10 +12,14 @@
 //   rate            nominal annual rate in percent, shortest single text
 //   payment, interest, principal, principal_paid, balance
 //                   dollars to the cent, "-" before a negative amount
+//   prepared        when the session that wrote the row began, as its caller
+//                   gives it, the same on every row of a session (the
+//                   export's table only)
 //
 // The loan book of amortize-batch writes the same rows with `loan_id` (a
-// text) in place of `run` and a last column `reason`, empty on these rows
-// and the reason on a loan's `error` row.
+// text) in place of `run`, without `prepared` (its output is the same bytes
+// on every run) and with a last column `reason`, empty on these rows and the
+// reason on a loan's `error` row.
 //
 // Pure: the values come from the caller, nothing is read from the loan.
 #ifndef AMORTIZE_TEXT_CSV_TABLE_H_
@@ -38,8 +42,8 @@ enum class CsvRowKind {
 
 /// Which table the rows belong to.
 enum class CsvTable {
-  kExport,  ///< AMORTIZE_CSV: run first
-  kBook,    ///< amortize-batch: loan_id first, reason last
+  kExport,  ///< AMORTIZE_CSV: run first, prepared last
+  kBook,    ///< amortize-batch: loan_id first, no prepared, reason last
 };
 
 /// The fields every row of one run opens with. The texts are code page 437,
@@ -48,6 +52,9 @@ struct CsvRun {
   int number = 0;              ///< run: 1, 2, ...
   std::string_view borrower;   ///< borrower_name
   std::string_view loan_type;  ///< loan_type
+  /// prepared (ASCII, written as it is) in the export's table; unused in
+  /// the book's.
+  std::string_view prepared = {};
 };
 
 /// The fields of a row of the book's table beside those of the run.

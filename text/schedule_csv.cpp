@@ -2,10 +2,12 @@
 
 namespace amortize {
 
-void ScheduleCsvWriter::begin_run(int run, std::string_view borrower, std::string_view loan_type) {
+void ScheduleCsvWriter::begin_run(int run, std::string_view borrower, std::string_view loan_type,
+                                  std::string_view prepared) {
   borrower_ = borrower;
   loan_type_ = loan_type;
-  run_ = CsvRun{run, borrower_, loan_type_};
+  prepared_ = prepared;
+  run_ = CsvRun{run, borrower_, loan_type_, prepared_};
   in_book_ = false;
   rows_.clear();
 }

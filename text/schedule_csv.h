@@ -22,9 +22,11 @@ namespace amortize {
 class ScheduleCsvWriter : public ScheduleSink {
  public:
   /// Starts run `run` (1 for the first report, one more for each run after
-  /// it) of the borrower and loan type given (code page 437, copied): the
-  /// rows of the run before are dropped.
-  void begin_run(int run, std::string_view borrower, std::string_view loan_type);
+  /// it) of the borrower and loan type given (code page 437, copied), in
+  /// the session begun at `prepared` (copied): the rows of the run before
+  /// are dropped.
+  void begin_run(int run, std::string_view borrower, std::string_view loan_type,
+                 std::string_view prepared = {});
   /// Starts a loan of amortize-batch's book instead, its rows in the book's
   /// table (CsvTable::kBook) under `loan_id` (UTF-8, copied).
   void begin_book_loan(std::string_view loan_id, std::string_view borrower, std::string_view loan_type);
@@ -42,6 +44,7 @@ class ScheduleCsvWriter : public ScheduleSink {
   std::string borrower_;
   std::string loan_type_;
   std::string loan_id_;
+  std::string prepared_;
   CsvRun run_;
   CsvBookFields book_;
   bool in_book_ = false;

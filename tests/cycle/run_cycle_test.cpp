@@ -678,8 +678,10 @@ TEST(RunCycleExportTest, EachCompletedRunIsOneWriteWithItsNumber) {
   // The cut-off shows the first year and its total: no loan row.
   EXPECT_EQ(outline_of(c.csv.writes[2]), twelve_payments_then("3", {'y'}));
   EXPECT_EQ(c.csv.writes[0].substr(0, c.csv.writes[0].find("\r\n")),
-            "1,JOHN SMITH,AUTO,payment,1,1,1991,12,106.62,12.00,94.62,94.62,1105.38");
-  EXPECT_TRUE(ends_with(c.csv.writes[1], "\r\n2,JOHN SMITH,AUTO,loan,,,,,1279.44,79.44,,,\r\n"));
+            "1,JOHN SMITH,AUTO,payment,1,1,1991,12,106.62,12.00,94.62,94.62,1105.38,"
+            "2027-01-01T00:00:00+00:00");
+  EXPECT_TRUE(ends_with(c.csv.writes[1],
+                        "\r\n2,JOHN SMITH,AUTO,loan,,,,,1279.44,79.44,,,,2027-01-01T00:00:00+00:00\r\n"));
   EXPECT_EQ(c.csv.writes[2].substr(0, 25), "3,JOHN SMITH,HOME,payment");
 }
 
@@ -698,8 +700,10 @@ TEST(RunCycleExportTest, TheReportIsTheSameWithTheExport) {
   ASSERT_EQ(exporting.csv.writes.size(), 2u);
   // The variable-rate run ends with its change after the loan row.
   const std::string& first = exporting.csv.writes[0];
-  EXPECT_TRUE(ends_with(first, "1,JOHN SMITH,HOME,loan,,,,,110673.78,60673.78,,,\r\n"
-                               "1,JOHN SMITH,HOME,rate change,1,12,1990,11,,202.02,,,48686.22\r\n"))
+  EXPECT_TRUE(ends_with(first,
+                        "1,JOHN SMITH,HOME,loan,,,,,110673.78,60673.78,,,,2027-01-01T00:00:00+00:00\r\n"
+                        "1,JOHN SMITH,HOME,rate change,1,12,1990,11,,202.02,,,48686.22,"
+                        "2027-01-01T00:00:00+00:00\r\n"))
       << first;
 }
 

@@ -18,7 +18,8 @@ module, must hold one row per detail line, year total and rate change of the
 report and one loan row, in the report's order, each equal to what the report
 printed (month, the year's last two digits, the amounts without commas) and
 to the model's figures (the four-digit year, the rate in force, the amounts
-also where the report's field overflowed), with run number 1; a loan that
+also where the report's field overflowed), with run number 1 and the
+session's `prepared` of its form on every row; a loan that
 ends through the error trap exports nothing.
 
 Usage: model_check.py BINARY [LOANS] [SEED]
@@ -36,6 +37,7 @@ from decimal import ROUND_HALF_UP, Context, Decimal
 from fractions import Fraction as F
 
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
+import csv_session  # noqa: E402
 import loan_model as m  # noqa: E402
 from line_mode import environment  # noqa: E402
 
@@ -163,8 +165,9 @@ TOTAL_PAYMENTS = re.compile(r"^TOTAL OF PAYMENTS IN LIFE OF LOAN   = \$ *(\S+)$"
 
 
 def read_csv(path):
-    """The rows of an export, as dicts by column; the file must be CSV with
-    CR LF line ends and a header row (or empty)."""
+    """The rows of an export of one session, as dicts by column (the last,
+    `prepared`, read by its form and the same on every row, is left out);
+    the file must be CSV with CR LF line ends and a header row (or empty)."""
     if not path.exists():
         raise AssertionError("no CSV file")
     data = path.read_bytes()
@@ -172,9 +175,12 @@ def read_csv(path):
         return []
     if not data.endswith(b"\r\n") or data.replace(b"\r\n", b"").count(b"\n"):
         raise AssertionError("CSV lines not ended by CR LF: %r" % data[:200])
+    csv_session.one_session(data)
     rows = list(csv.reader(io.StringIO(data.decode("utf-8"), newline="")))
-    if rows[0] != CSV_COLUMNS:
+    if rows[0] != CSV_COLUMNS + ["prepared"]:
         raise AssertionError("CSV header %r" % rows[0])
+    if any(len(row) != len(rows[0]) for row in rows):
+        raise AssertionError("CSV rows of another width than the header's")
     return [dict(zip(CSV_COLUMNS, row)) for row in rows[1:]]
 
 

@@ -12,11 +12,13 @@ Each session in the sessions folder is a set of files sharing one name:
                    TARGET instead of a fresh file, "output=FILE" to send
                    standard output there (the transcript is then empty), and
                    "csv=TARGET" to export to TARGET (AMORTIZE_CSV)
-  NAME.csv         optional: the exact expected CSV export; the session then
+  NAME.csv         optional: the expected CSV export; the session then
                    exports to a fresh file (AMORTIZE_CSV), which must end up
                    holding exactly these bytes (none: the file is empty or
-                   was never made). Sessions without it or csv= export
-                   nothing.
+                   was never made), except the last field of each row,
+                   `prepared`, which is read by its form and must be the
+                   same on every row (csv_session.py). Sessions without it
+                   or csv= export nothing.
 
 A session folder cannot be quietly wrong: a key of NAME.expect that is not
 one of these, a key given twice, a line that is no KEY=VALUE, a failing
@@ -35,6 +37,7 @@ import subprocess
 import sys
 import tempfile
 
+import csv_session
 from line_mode import environment
 
 
@@ -91,13 +94,19 @@ def read_expect(path: pathlib.Path):
 
 
 def check_folder(folder: pathlib.Path):
-    """Every session file has its answers, and every .expect reads."""
+    """Every session file has its answers, every .expect reads, and every
+    .csv is an export with its `prepared` fields of the form."""
     for path in sorted(folder.iterdir()):
         if path.suffix in SESSION_FILES and not path.with_suffix(".answers").exists():
             raise SessionFolderError("%s has no %s beside it: it would never run"
                                      % (path.name, path.with_suffix(".answers").name))
         if path.suffix == ".expect":
             read_expect(path)
+        if path.suffix == ".csv":
+            try:
+                csv_session.masked(path.read_bytes())
+            except AssertionError as problem:
+                raise SessionFolderError("%s: %s" % (path.name, problem))
 
 
 def show_diff(label, expected, actual):
@@ -145,11 +154,17 @@ def run_session(binary, folder: pathlib.Path, name: str) -> bool:
         print(f"{name}: unexpected printer bytes: {printer_text(printed)!r}")
         ok = False
     if csv_file.exists():
-        want = csv_file.read_bytes()
-        if want != exported:
+        want, _ = csv_session.masked(csv_file.read_bytes())  # checked with the folder
+        try:
+            got, _ = csv_session.one_session(exported)
+        except AssertionError as problem:
+            print(f"{name}: CSV export: {problem}")
+            got = exported
+            ok = False
+        if want != got:
             print(f"{name}: CSV export differs")
             show_diff("CSV", want.decode("utf-8", "backslashreplace"),
-                      exported.decode("utf-8", "backslashreplace"))
+                      got.decode("utf-8", "backslashreplace"))
             ok = False
     if result.returncode != status:
         print(f"{name}: exit status {result.returncode}, expected {status}")

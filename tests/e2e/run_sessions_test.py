@@ -48,8 +48,12 @@ CASES = [
     ("a transcript one letter off", lambda d: edit(d / "version.transcript", "amortize", "amortise"),
      "version: transcript differs"),
     # --version ends before the export is opened: it exports nothing.
-    ("a CSV export the program does not give", lambda d: (d / "version.csv").write_bytes(b"run\r\n"),
+    ("a CSV export the program does not give",
+     lambda d: (d / "version.csv").write_bytes(b"run,prepared\r\n"),
      "version: CSV export differs"),
+    ("a CSV export whose prepared is no time",
+     lambda d: (d / "version.csv").write_bytes(b"run,prepared\r\n1,2027-01-01 00:00:00\r\n"),
+     "version.csv: CSV prepared field"),
     ("a CSV export with another target too",
      lambda d: ((d / "version.csv").write_bytes(b""), edit(d / "version.expect", "args=", "csv=/dev/null\nargs=")),
      "version.expect: csv= exports elsewhere"),

@@ -13,6 +13,10 @@ namespace amortize {
 class MemoryCsv : public CsvTarget {
  public:
   void append_run(std::string_view rows) override { writes.emplace_back(rows); }
+  std::string_view prepared() const override { return session; }
+
+  /// The session's start its rows end with.
+  std::string session = "2027-01-01T00:00:00+00:00";
 
   /// Every write, in order: one per completed run.
   std::vector<std::string> writes;

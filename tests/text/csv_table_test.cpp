@@ -48,7 +48,7 @@ TEST(CsvTableTest, HeaderNamesEveryColumnInOrder) {
   append_csv_header(out);
   EXPECT_EQ(out,
             "run,borrower,loan_type,kind,number,month,year,rate,payment,interest,principal,"
-            "principal_paid,balance\r\n");
+            "principal_paid,balance,prepared\r\n");
 }
 
 // The report's fields round the same values: the 16-digit decimal form
@@ -166,11 +166,12 @@ TEST(CsvTableTest, TextsQuotedOnlyWhereTheyMustBe) {
   }
   CsvRow loan_row;
   loan_row.kind = CsvRowKind::kLoan;
-  EXPECT_EQ(row_text(CsvRun{1, "=A", "-B"}, loan_row), "1,'=A,'-B,loan,,,,,,,,,\r\n");
+  EXPECT_EQ(row_text(CsvRun{1, "=A", "-B"}, loan_row), "1,'=A,'-B,loan,,,,,,,,,,\r\n");
 }
 
 TEST(CsvTableTest, RowsOfEachKind) {
-  const CsvRun run{2, "LEE, ANN", "HOME"};
+  // The session's start ends every row, after the empty fields too.
+  const CsvRun run{2, "LEE, ANN", "HOME", "2026-12-31T22:45:10+00:00"};
   struct Case {
     const char* what;
     CsvRow row;
@@ -179,17 +180,17 @@ TEST(CsvTableTest, RowsOfEachKind) {
   const Case cases[] = {
       {"a payment",
        {CsvRowKind::kPayment, 1, 3.0f, 1995.0f, 10.5f, 877.57, 750.0, 127.57, 127.57, 99872.43},
-       "2,\"LEE, ANN\",HOME,payment,1,3,1995,10.5,877.57,750.00,127.57,127.57,99872.43\r\n"},
+       "2,\"LEE, ANN\",HOME,payment,1,3,1995,10.5,877.57,750.00,127.57,127.57,99872.43,2026-12-31T22:45:10+00:00\r\n"},
       {"a payment that does not cover the interest",
        {CsvRowKind::kPayment, 2, 4.0f, 2003.0f, 12.0f, 10.0, 100.0, -90.0, -90.0, 10090.0},
-       "2,\"LEE, ANN\",HOME,payment,2,4,2003,12,10.00,100.00,-90.00,-90.00,10090.00\r\n"},
+       "2,\"LEE, ANN\",HOME,payment,2,4,2003,12,10.00,100.00,-90.00,-90.00,10090.00,2026-12-31T22:45:10+00:00\r\n"},
       {"a year", {CsvRowKind::kYear, {}, {}, 1995.0f, {}, {}, 8975.12, {}, {}, {}},
-       "2,\"LEE, ANN\",HOME,year,,,1995,,,8975.12,,,\r\n"},
+       "2,\"LEE, ANN\",HOME,year,,,1995,,,8975.12,,,,2026-12-31T22:45:10+00:00\r\n"},
       {"the loan", {CsvRowKind::kLoan, {}, {}, {}, {}, 315929.17, 215929.17, {}, {}, {}},
-       "2,\"LEE, ANN\",HOME,loan,,,,,315929.17,215929.17,,,\r\n"},
+       "2,\"LEE, ANN\",HOME,loan,,,,,315929.17,215929.17,,,,2026-12-31T22:45:10+00:00\r\n"},
       {"a rate change",
        {CsvRowKind::kRateChange, 1, 12.0f, 1990.0f, 11.0f, {}, 202.02, {}, {}, 48686.22},
-       "2,\"LEE, ANN\",HOME,rate change,1,12,1990,11,,202.02,,,48686.22\r\n"},
+       "2,\"LEE, ANN\",HOME,rate change,1,12,1990,11,,202.02,,,48686.22,2026-12-31T22:45:10+00:00\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
