@@ -42,23 +42,29 @@ class CountingSink : public ScheduleSink {
   int rows_ = 0;
 };
 
-// The loan record after one whole run: figuring it again repeats the run's
-// figuring, which sets every table and total afresh.
-LoanRecord answered_loan() {
+// The loan's answers and figures after one whole run: figuring it again
+// repeats the run's figuring, which sets every table and total afresh.
+struct AnsweredLoan {
+  LoanAnswers answers;
+  LoanFigures figures;
+};
+
+AnsweredLoan answered_loan() {
   TestConsole console;
   type_answers(console);
   RunCycle cycle(console, quiet_printer().opener());
   cycle.run();
-  return cycle.loan();
+  return {cycle.answers(), cycle.figures()};
 }
 
 void BM_FigureSchedule(benchmark::State& state) {
-  const LoanRecord answered = answered_loan();
+  const AnsweredLoan answered = answered_loan();
   int rows = 0;
   for (auto _ : state) {
-    LoanRecord loan = answered;
+    AnsweredLoan loan = answered;
     CountingSink sink;
-    figure_loan(loan, sink);
+    FiguringProgress progress;
+    figure_loan(loan.answers, loan.figures, sink, progress);
     rows = sink.rows();
   }
   if (rows != 420) state.SkipWithError("the schedule should have 420 rows");

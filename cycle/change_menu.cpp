@@ -53,11 +53,11 @@ std::span<const MenuCell> menu_cells() {
 // Years and months only for a term of more than six months (the term as
 // typed, before a rate change extended it); a loan of days or of a few
 // months shows 0 , 0 whatever the fields hold.
-void write_term_cell(OutputStream& out, const LoanRecord& loan) {
-  if (term_in_months(loan.start_term_years, loan.term_extra_months) > kSixSingle) {
-    write_plain_item(out, loan.start_term_years);
+void write_term_cell(OutputStream& out, const LoanAnswers& answers) {
+  if (term_in_months(answers.start_term_years, answers.term_extra_months) > kSixSingle) {
+    write_plain_item(out, answers.start_term_years);
     write_plain_item(out, ",");
-    write_plain_item(out, loan.term_extra_months);
+    write_plain_item(out, answers.term_extra_months);
   } else {
     write_plain_item(out, Item::integer(0));
     write_plain_item(out, ",");
@@ -68,33 +68,33 @@ void write_term_cell(OutputStream& out, const LoanRecord& loan) {
 // No payment is the whole number 0; a payment of 1 or less other than 0 is
 // computed_payment by now (settle_menu_answers), and a computed_payment of 0
 // shows the same " 0 " as the whole number.
-void write_payment_cell(OutputStream& out, const LoanRecord& loan) {
-  if (loan.specified_payment == 0) {
+void write_payment_cell(OutputStream& out, const LoanAnswers& answers) {
+  if (answers.specified_payment == 0) {
     write_plain_item(out, Item::integer(0));
     return;
   }
-  write_plain_item(out, loan.specified_payment);
+  write_plain_item(out, answers.specified_payment);
 }
 
-void write_value(OutputStream& out, const Question& q, const LoanRecord& loan) {
+void write_value(OutputStream& out, const Question& q, const LoanAnswers& answers) {
   switch (q.form) {
-    case ValueForm::kTerm: write_term_cell(out, loan); return;
-    case ValueForm::kPayment: write_payment_cell(out, loan); return;
+    case ValueForm::kTerm: write_term_cell(out, answers); return;
+    case ValueForm::kPayment: write_payment_cell(out, answers); return;
     case ValueForm::kAsStored: break;
   }
   switch (q.reader) {
     case Reader::kText:
-    case Reader::kWholeLine: write_plain_item(out, std::string_view(loan.*q.text)); return;
-    case Reader::kSingle: write_plain_item(out, loan.*q.single); return;
-    case Reader::kDouble: write_plain_item(out, loan.*q.number); return;
+    case Reader::kWholeLine: write_plain_item(out, std::string_view(answers.*q.text)); return;
+    case Reader::kSingle: write_plain_item(out, answers.*q.single); return;
+    case Reader::kDouble: write_plain_item(out, answers.*q.number); return;
     // The one row of two singles, the term, is drawn by its own rule above.
     case Reader::kTwoSingles: return;
   }
 }
 
 // Types one item again at its cell until its check accepts the value.
-void change_item(const Question& q, LoanRecord& loan, Console& console, ReportChannel& channel,
-                 RunProgress& progress) {
+void change_item(const Question& q, LoanAnswers& answers, const LoanFigures& figures,
+                 Console& console, ReportChannel& channel, RunProgress& progress) {
   const std::string blanking(q.blanks, ' ');
   for (;;) {
     progress.asking(q.label);
@@ -103,11 +103,11 @@ void change_item(const Question& q, LoanRecord& loan, Console& console, ReportCh
     console.move_cursor(q.value_cell.row, q.value_cell.column);
     console.write_line(blanking);
     console.move_cursor(q.value_cell.row, q.value_cell.column);
-    read_and_store(q, loan, console, "", true);
-    if (check_answer(q, loan, true) == Verdict::kAccepted) break;
+    read_and_store(q, answers, console, "", true);
+    if (check_answer(q, answers, figures, true) == Verdict::kAccepted) break;
   }
   if (q.names_channel) {
-    channel.open(loan.output_device, loan.printer_kind);
+    channel.open(answers.output_device, answers.printer_kind);
     channel.write_printer_sequence(PrinterSequence::kReopenReset);
   }
 }
@@ -128,19 +128,19 @@ int menu_item(float choice) {
   return static_cast<int>(n);
 }
 
-void settle_menu_answers(LoanRecord& loan) {
-  loan.interest_method = "S";
-  if (loan.specified_payment != 0 && !(loan.specified_payment > 1))
-    loan.specified_payment = loan.computed_payment;
+void settle_menu_answers(LoanAnswers& answers, const LoanFigures& figures) {
+  answers.interest_method = "S";
+  if (answers.specified_payment != 0 && !(answers.specified_payment > 1))
+    answers.specified_payment = figures.computed_payment;
 }
 
-void draw_change_menu(const LoanRecord& loan, Console& console) {
+void draw_change_menu(const LoanAnswers& answers, Console& console) {
   console.clear_screen();
   OutputStream& out = console.stream();
   for (const MenuCell& cell : menu_cells()) {
     console.move_cursor(cell.at.row, cell.at.column);
     if (cell.value_of != nullptr) {
-      write_value(out, *cell.value_of, loan);
+      write_value(out, *cell.value_of, answers);
     } else {
       write_plain_item(out, cell.text);
     }
@@ -148,17 +148,17 @@ void draw_change_menu(const LoanRecord& loan, Console& console) {
   }
 }
 
-MenuEnd run_change_menu(LoanRecord& loan, Console& console, ReportChannel& channel,
-                        RunProgress& progress) {
+MenuEnd run_change_menu(LoanAnswers& answers, const LoanFigures& figures, Console& console,
+                        ReportChannel& channel, RunProgress& progress) {
   for (;;) {
-    settle_menu_answers(loan);
-    draw_change_menu(loan, console);
+    settle_menu_answers(answers, figures);
+    draw_change_menu(answers, console);
     progress.asking(kPromptLine);
-    loan.menu_choice = ask_single(console);
-    if (loan.menu_choice == 0) return MenuEnd::kRunAgain;
-    const int item = menu_item(loan.menu_choice);
+    const float choice = ask_single(console);
+    if (choice == 0) return MenuEnd::kRunAgain;
+    const int item = menu_item(choice);
     if (item == kQuitItem) return MenuEnd::kEndProgram;
-    change_item(question_of_item(item), loan, console, channel, progress);
+    change_item(question_of_item(item), answers, figures, console, channel, progress);
   }
 }
 

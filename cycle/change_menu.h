@@ -6,10 +6,10 @@
 #define AMORTIZE_CYCLE_CHANGE_MENU_H_
 
 #include "console/console.h"
-#include "cycle/run_progress.h"
 #include "cycle/questions.h"
 #include "engine/loan_record.h"
 #include "report/report_channel.h"
+#include "text/run_progress.h"
 
 namespace amortize {
 
@@ -34,25 +34,25 @@ int menu_item(float choice);
 /// interest_method becomes "S" (a loan changed through the menu is figured by
 /// simple interest, also when choice 0 follows at once), and a
 /// specified_payment of 1 or less other than 0 becomes computed_payment (the
-/// operator's way of fixing the payment at the one last figured). Writes
-/// those two fields only.
-void settle_menu_answers(LoanRecord& loan);
+/// operator's way of fixing the payment at the one last figured). One of the
+/// steps that change an answer: writes those two answers only.
+void settle_menu_answers(LoanAnswers& answers, const LoanFigures& figures);
 
 /// Draws the menu as settle_menu_answers leaves the loan: the screen
 /// cleared, every label and value at its cell (values as items of an output
 /// statement, so one too long for the rest of its row starts on the next),
 /// the prompt line at row 22; the cursor is then at row 23, column 1.
-void draw_change_menu(const LoanRecord& loan, Console& console);
+void draw_change_menu(const LoanAnswers& answers, Console& console);
 
-/// The menu until choice 0 or 14: settles and draws it, reads menu_choice at
+/// The menu until choice 0 or 14: settles and draws it, reads the choice at
 /// row 23 and types the chosen item again at its cell (refused values repeat
 /// the item silently), then settles and draws it again. Item 2 closes the
 /// report channel before asking and opens it on the new device after, sending
 /// the printer's ReopenReset at once. Raises the choice's errors (menu_item),
 /// printer faults of the channel and what the console raises. The prompt and
 /// each item typed again are recorded in `progress` as they are asked.
-MenuEnd run_change_menu(LoanRecord& loan, Console& console, ReportChannel& channel,
-                        RunProgress& progress);
+MenuEnd run_change_menu(LoanAnswers& answers, const LoanFigures& figures, Console& console,
+                        ReportChannel& channel, RunProgress& progress);
 
 }  // namespace amortize
 

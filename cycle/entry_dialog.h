@@ -5,17 +5,18 @@
 #define AMORTIZE_CYCLE_ENTRY_DIALOG_H_
 
 #include "console/console.h"
-#include "cycle/run_progress.h"
 #include "engine/loan_record.h"
 #include "report/report_channel.h"
+#include "text/run_progress.h"
 
 namespace amortize {
 
-/// Asks every question and fills the record; on return the run starts at
-/// begin_run. Opening the channel can raise a printer fault.
-/// Each question is recorded in `progress` as it is asked.
-void run_entry_dialog(LoanRecord& loan, Console& console, ReportChannel& channel,
-                      RunProgress& progress);
+/// Asks every question and stores the answers; on return the run starts at
+/// begin_run. The figures are read by no check of the dialog's questions but
+/// handed to them as to every check. Opening the channel can raise a printer
+/// fault. Each question is recorded in `progress` as it is asked.
+void run_entry_dialog(LoanAnswers& answers, const LoanFigures& figures, Console& console,
+                      ReportChannel& channel, RunProgress& progress);
 
 }  // namespace amortize
 

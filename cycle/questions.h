@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "engine/answer_checks.h"
 #include "engine/loan_record.h"
 
 namespace amortize {
@@ -40,19 +41,8 @@ enum class Asked {
   kAlways,
   kHomeLoans,         ///< is_home_loan
   kOtherLoans,        ///< not is_home_loan
-  kPaymentSpecified,  ///< is_home_loan and payment_choice exactly "Y"
+  kPaymentSpecified,  ///< is_home_loan and the payment choice exactly "Y"
 };
-
-/// What a check makes of a stored answer.
-enum class Verdict {
-  kAccepted,
-  kRefused,           ///< the row is asked again
-  kRefusedWithIntro,  ///< the row is asked again, its intro first
-};
-
-/// A check of the stored answer; it may also settle the stored text (an "S"
-/// for output becomes "SCRN:"). nullptr accepts every answer.
-using Check = Verdict (*)(LoanRecord& loan);
 
 /// How the change menu shows a row's value.
 enum class ValueForm {
@@ -73,12 +63,16 @@ struct Question {
   Asked asked = Asked::kAlways;
 
   // Where the answer goes: `text` for kText and kWholeLine, `single` for
-  // kSingle, `number` for kDouble, `single` and `second` for kTwoSingles.
+  // kSingle, `number` for kDouble, `single` and `second` for kTwoSingles;
+  // none for the payment choice, which the entry dialog keeps itself.
   Reader reader = Reader::kText;
-  std::string LoanRecord::*text = nullptr;
-  float LoanRecord::*single = nullptr;
-  float LoanRecord::*second = nullptr;
-  double LoanRecord::*number = nullptr;
+  /// The answer says whether the payment question follows (kPaymentSpecified);
+  /// it decides nothing else and is not stored in the answers.
+  bool payment_choice = false;
+  std::string LoanAnswers::*text = nullptr;
+  float LoanAnswers::*single = nullptr;
+  float LoanAnswers::*second = nullptr;
+  double LoanAnswers::*number = nullptr;
   /// A text the report prints (the loan type, the name and address lines):
   /// after the reading, each control byte in it is stored as the blank the
   /// screen shows, so an answer read from a file puts on paper only what the
@@ -104,7 +98,9 @@ struct Question {
   std::string_view question_tail;
   bool empty_line_after_question = true;
   bool empty_line_after_answer = true;
-  Check check = nullptr;
+  /// The answer's check (engine/answer_checks.h); nullptr accepts every
+  /// answer.
+  AnswerCheck check = nullptr;
   std::string_view refusal_message;
   /// The answer names the report channel's device: the dialog opens the
   /// channel once it is accepted; the menu closes it before asking and opens
@@ -119,9 +115,9 @@ struct Question {
   ValueForm form = ValueForm::kAsStored;
   /// Menu fields in place of `single` (the term's years go to
   /// start_term_years, then are copied to `single`); nullptr: `single`.
-  float LoanRecord::*menu_single = nullptr;
+  float LoanAnswers::*menu_single = nullptr;
   /// The menu's check; nullptr: `check`.
-  Check menu_check = nullptr;
+  AnswerCheck menu_check = nullptr;
 };
 
 /// Every question in the entry dialog's order.
@@ -131,15 +127,17 @@ std::span<const Question> questions();
 /// any other number.
 const Question& question_of_item(int item);
 
-/// Reads an answer to `question` and stores it into the row's fields; on the
-/// menu (`on_menu`) into its menu fields. `prompt` is the prompt of a
-/// kWholeLine reading; the typed answers of the other readers have an empty
-/// prompt text (ask_text and its kin). Raises what the console raises.
-void read_and_store(const Question& question, LoanRecord& loan, Console& console,
+/// Reads an answer to `question` and stores it into the row's fields of the
+/// answers; on the menu (`on_menu`) into its menu fields. `prompt` is the
+/// prompt of a kWholeLine reading; the typed answers of the other readers
+/// have an empty prompt text (ask_text and its kin). Not for the payment
+/// choice, which has no field. Raises what the console raises.
+void read_and_store(const Question& question, LoanAnswers& answers, Console& console,
                     std::string_view prompt, bool on_menu);
 
 /// The row's check (its menu check when `on_menu`); kAccepted without one.
-Verdict check_answer(const Question& question, LoanRecord& loan, bool on_menu);
+Verdict check_answer(const Question& question, LoanAnswers& answers, const LoanFigures& figures,
+                     bool on_menu);
 
 }  // namespace amortize
 

@@ -64,7 +64,7 @@ ProgramEnd RunCycle::run() {
   ProgramEnd failed{1, "", ""};
   const auto end_with = [&](const RunTimeError& error) {
     failed.reason = error.text();
-    failed.message = progress_.explain(error, loan_);
+    failed.message = progress_.explain(error, answers_);
   };
   const auto after_break = [&] { return trapped ? failed : ProgramEnd{0, "", ""}; };
   for (;;) {
@@ -128,7 +128,7 @@ ProgramEnd RunCycle::run() {
 }
 
 void RunCycle::run_loan_cycle() {
-  run_entry_dialog(loan_, console_, channel_, progress_);
+  run_entry_dialog(answers_, figures_, console_, channel_, progress_);
   Next next = Next::kBeginRun;
   while (next != Next::kEndProgram) {
     switch (next) {
@@ -144,26 +144,20 @@ void RunCycle::run_loan_cycle() {
 RunCycle::Next RunCycle::begin_run() {
   console_.check_stop();
   progress_.enter(CycleStep::kBeginRun);
-  loan_.term_months = to_single(term_in_months(loan_));
-  loan_.start_term_years = loan_.term_years;
-  loan_.rate_change_count = 0;
-  if (loan_.rate_percent == kVariableRateMark) {
-    loan_.fixed_rate_flag = 0;
-    run_rate_change_dialog(loan_, console_, progress_);
-    return Next::kReportRun;
-  }
-  loan_.fixed_rate_flag = 1;
+  start_run(answers_, figures_);
+  if (figures_.fixed_rate_flag == 0) run_rate_change_dialog(answers_, console_, progress_);
   return Next::kReportRun;
 }
 
 RunCycle::Next RunCycle::report_run() {
   console_.check_stop();
   progress_.enter(CycleStep::kHeading);
-  write_report_heading(loan_, year_text_, channel_);
+  write_report_heading(answers_, figures_, year_text_, channel_);
   // What the heading showed now holds for the figuring: a short term in
   // months of days, a variable-rate month 13 as January of the next year.
-  settle_term(loan_);
-  settle_first_due_month(loan_);
+  // (text/answers_figuring.h takes the same steps without the heading.)
+  settle_term(answers_);
+  settle_first_due_month(answers_, figures_);
   progress_.enter(CycleStep::kColumnHeadings);
   write_column_headings(channel_, console_);
   ScheduleTableWriter table(year_text_, channel_);
@@ -173,12 +167,12 @@ RunCycle::Next RunCycle::report_run() {
   if (csv_ != nullptr) {
     // The export's rows come after the report's lines of each call, so they
     // hold only what the report wrote.
-    csv_rows_.begin_run(runs_, loan_.borrower_name, loan_.loan_type, csv_->prepared());
+    csv_rows_.begin_run(runs_, answers_.borrower_name, answers_.loan_type, csv_->prepared());
     sink = &report_then_export.emplace(table, csv_rows_);
   }
   // The closing lines follow the final row, unless the first-year cut-off
   // stopped the walk.
-  figure_loan(loan_, *sink, recompute_rate_changes, &progress_.start_figuring());
+  figure_loan(answers_, figures_, *sink, progress_.start_figuring());
   return Next::kFinishRun;
 }
 
@@ -198,14 +192,14 @@ RunCycle::Next RunCycle::finish_run() {
     console_.end_line();
     console_.write_line(kClosingQuestion);
     progress_.asking(kClosingQuestion);
-    loan_.payment_choice = ask_text(console_);
-    if (loan_.payment_choice == "N") return Next::kEndProgram;
-    if (loan_.payment_choice == "Y") return Next::kChangeMenu;
+    const std::string answer = ask_text(console_);
+    if (answer == "N") return Next::kEndProgram;
+    if (answer == "Y") return Next::kChangeMenu;
   }
 }
 
 RunCycle::Next RunCycle::change_menu() {
-  switch (run_change_menu(loan_, console_, channel_, progress_)) {
+  switch (run_change_menu(answers_, figures_, console_, channel_, progress_)) {
     case MenuEnd::kRunAgain: return Next::kBeginRun;
     case MenuEnd::kEndProgram: break;
   }

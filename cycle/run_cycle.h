@@ -9,13 +9,13 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "cycle/run_progress.h"
 #include "engine/loan_record.h"
 #include "report/csv_export.h"
 #include "report/printer_port.h"
 #include "report/report_channel.h"
 #include "text/schedule_csv.h"
 #include "report/short_year_text.h"
+#include "text/run_progress.h"
 
 namespace amortize {
 
@@ -54,10 +54,11 @@ class RunCycle {
   /// gives. Nothing else leaves it. Every status 1 comes with its message.
   ProgramEnd run();
 
-  /// For the tests, the fuzz target and the benchmark: the loan as the run
-  /// left it, to read (only the named steps of the run change it), and the
-  /// channel.
-  const LoanRecord& loan() const { return loan_; }
+  /// For the tests, the fuzz target and the benchmark: the loan's answers and
+  /// figures as the run left them, to read (only the named steps of the run
+  /// change them), and the channel.
+  const LoanAnswers& answers() const { return answers_; }
+  const LoanFigures& figures() const { return figures_; }
   ReportChannel& channel() { return channel_; }
 
  private:
@@ -66,8 +67,9 @@ class RunCycle {
 
   /// The entry dialog, then the runs until the operator ends the program.
   void run_loan_cycle();
-  /// The start of every run: term_months, start_term_years,
-  /// rate_change_count and fixed_rate_flag from the current answers.
+  /// The start of every run: its step (start_run: term_months,
+  /// start_term_years, rate_change_count and fixed_rate_flag from the current
+  /// answers), then the rate-change dialog of a variable-rate run.
   Next begin_run();
   /// The report: heading, then the steps that make the term and the first
   /// payment month what the heading showed (settle_term,
@@ -94,7 +96,8 @@ class RunCycle {
   void hand_over_after_internal_error();
 
   Console& console_;
-  LoanRecord loan_;
+  LoanAnswers answers_;
+  LoanFigures figures_;
   /// The report's two-digit year text, kept from run to run like the loan.
   ShortYearText year_text_;
   ReportChannel channel_;

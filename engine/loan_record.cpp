@@ -21,17 +21,28 @@ std::ptrdiff_t table_index(long double index) {
   return *rounded;
 }
 
-bool is_home_loan(const LoanRecord& loan) {
-  return loan.loan_type == "HOME" || loan.loan_type == "HOME EQUITY" ||
-         loan.loan_type == "2ND MORTGAGE";
+bool is_home_loan(const LoanAnswers& answers) {
+  return answers.loan_type == "HOME" || answers.loan_type == "HOME EQUITY" ||
+         answers.loan_type == "2ND MORTGAGE";
 }
 
 long double term_in_months(float years, float extra_months) {
   return wide(years) * kTwelveSingle + wide(extra_months);
 }
 
-long double term_in_months(const LoanRecord& loan) {
-  return term_in_months(loan.term_years, loan.term_extra_months);
+long double term_in_months(const LoanAnswers& answers) {
+  return term_in_months(answers.term_years, answers.term_extra_months);
+}
+
+void start_run(LoanAnswers& answers, LoanFigures& figures) {
+  figures.term_months = to_single(term_in_months(answers));
+  answers.start_term_years = answers.term_years;
+  answers.rate_change_count = 0;
+  figures.fixed_rate_flag = answers.rate_percent == kVariableRateMark ? 0 : 1;
+}
+
+void extend_term_by_a_year(LoanAnswers& answers) {
+  answers.term_years = to_single(wide(answers.term_years) + kOneSingle);
 }
 
 DueMonth without_month_thirteen(DueMonth due) {
@@ -46,8 +57,8 @@ DueMonth month_before(DueMonth due) {
   return {to_single(wide(due.month) - kOneSingle), due.year};
 }
 
-long double agreed_last_month(const LoanRecord& loan) {
-  return wide(loan.first_due_month) - kOneSingle + wide(loan.term_months);
+long double agreed_last_month(const LoanAnswers& answers, const LoanFigures& figures) {
+  return wide(answers.first_due_month) - kOneSingle + wide(figures.term_months);
 }
 
 }  // namespace amortize

@@ -1,8 +1,10 @@
-// The one loan in memory: every answer of the dialogs, every derived and
-// working value, and the fixed-size tables of the schedule and the rate
-// changes. Created zero-filled at start-up, shared by the whole program and
-// never cleared between runs. Its float fields are singles and its double
-// fields doubles, figured as engine/arithmetic.h describes.
+// The one loan in memory, in two parts by who writes them: its answers
+// (LoanAnswers, with the rate changes as typed) and its figures with the
+// fixed-size tables of the schedule (LoanFigures). The run cycle holds one
+// of each, created zero-filled at start-up and never cleared between runs;
+// the working values of a figuring are its own (engine/schedule.h). Float
+// fields are singles and double fields doubles, figured as
+// engine/arithmetic.h describes.
 #ifndef AMORTIZE_ENGINE_LOAN_RECORD_H_
 #define AMORTIZE_ENGINE_LOAN_RECORD_H_
 
@@ -61,11 +63,11 @@ struct ScheduleTables {
   CheckedColumn<float, kEntries> month_of;           ///< calendar month 1..12 of month k
 };
 
-/// Up to 10 rate changes, entries 1 .. rate_change_count; entry 0 is never used.
+/// Up to 10 rate changes as the rate-change dialog stores them, entries 1 ..
+/// rate_change_count; entry 0 is never used.
 struct RateChangeTable {
   static constexpr std::ptrdiff_t kLastChange = 10;           ///< typed columns: 0..10
   static constexpr std::ptrdiff_t kLastEffectiveEntry = 12;   ///< effective_month: 0..12
-  static constexpr std::ptrdiff_t kLastAdjustmentEntry = 25;  ///< interest_adjustment: 0..25
 
   /// Calendar month of the change, as typed.
   CheckedColumn<float, kLastChange + 1> change_month;
@@ -75,41 +77,29 @@ struct RateChangeTable {
   CheckedColumn<float, kLastChange + 1> days_at_old_rate;
   /// Revised annual rate in percent.
   CheckedColumn<float, kLastChange + 1> new_rate_percent;
-  /// Month index of the first payment at the new rate.
+  /// Month index of the first payment at the new rate (effective_month of
+  /// engine/rate_change.h), figured as each change is typed.
   CheckedColumn<float, kLastEffectiveEntry + 1> effective_month;
-  /// Old-rate interest carried into the balance.
-  CheckedColumn<double, kLastAdjustmentEntry + 1> interest_adjustment;
 };
 
 /// The rate_percent that marks a variable-rate loan at the start of a run.
 inline constexpr float kVariableRateMark = 100.0f;
 
-/// The loan flows one way: the report and the drawing of the change menu read
-/// it through const references, and every change to it is one of these named
-/// steps, called at its moment of the run (run_cycle.h):
-///  - run_entry_dialog: the answers, printer_kind to rate_percent;
-///  - begin_run: term_months, start_term_years, rate_change_count,
-///    fixed_rate_flag;
-///  - run_rate_change_dialog (a rate of kVariableRateMark): rate_percent,
-///    rate_change_count, payment_choice and the typed columns of rate_changes
-///    with effective_month;
-///  - after the heading, settle_term: term_extra_months of a term of at most
-///    six months; settle_first_due_month: a variable-rate first payment in
-///    month 13 as January of the next year (first_due_month, first_due_year)
-///    and effective_month figured again;
-///  - figure_loan: the derived values from term_months to first_payment, the
-///    working values from current_month to final_principal, the tables,
-///    interest_adjustment, and term_years when a rate change extends the
-///    loan;
-///  - finish_run: payment_choice;
-///  - before each drawing of the change menu, settle_menu_answers:
-///    interest_method, and specified_payment of 1 or less;
-///  - run_change_menu's items: the answer typed again (the term into
-///    start_term_years, term_years and term_extra_months), menu_choice.
-/// The report keeps its own lasting state, the two-digit year text, apart
-/// from the record.
-struct LoanRecord {
-  // Answers typed by the operator.
+/// The loan's answers: what the entry dialog, the rate-change dialog and the
+/// change menu store, kept from run to run. Besides those, only the steps
+/// that say so in their names and headers change an answer, each at its
+/// moment of the run (run_cycle.h):
+///  - start_run (begin_run's step): start_term_years, rate_change_count;
+///  - settle_term: term_extra_months of a term of at most six months;
+///  - settle_first_due_month: a variable-rate first payment in month 13 as
+///    January of the next year, with effective_month figured again;
+///  - extend_term_by_a_year (the rate changes' extension): term_years;
+///  - settle_menu_answers, before each drawing of the change menu:
+///    interest_method, and specified_payment of 1 or less.
+/// Everything else reads the answers through const references. A loan
+/// figured from its answers alone (text/answers_figuring.h) stores them as
+/// the dialogs do. Texts are code page 437 bytes.
+struct LoanAnswers {
   std::string printer_kind;         ///< "E" Epson, "I" (or anything else) Proprinter
   std::string output_device;        ///< "SCRN:" or "LPT1:" once answered
   std::string loan_type;            ///< free text; three texts select the home-loan treatment
@@ -119,7 +109,9 @@ struct LoanRecord {
   std::string borrower_city_state;
   float term_years = 0;             ///< whole years of the term; grows at each extension
   float term_extra_months = 0;      ///< months beyond the years, 0..11
-  std::string payment_choice;       ///< the last Y/N answer given anywhere
+  /// term_years as the run started (start_run), or as typed again on the
+  /// change menu: what the menu shows.
+  float start_term_years = 0;
   double specified_payment = 0;     ///< monthly payment typed by the operator; 0 means none
   std::string full_schedule;        ///< "N" limits the report to the first calendar year
   float first_due_year = 0;         ///< two-digit year of the first payment, 0..99
@@ -127,11 +119,18 @@ struct LoanRecord {
   float first_period_days = 0;      ///< days of interest in the first payment (loan length for a single payment)
   double principal = 0;             ///< amount lent, dollars
   float rate_percent = 0;           ///< nominal annual rate in percent; kVariableRateMark marks a variable rate
+  float rate_change_count = 0;      ///< rate changes entered in this run, 0..10
+  RateChangeTable rate_changes;
+};
 
-  // Derived values.
+/// The loan's figures and tables: written by the engine's steps only
+/// (start_run, and figure_loan with its payment, fills and rate changes),
+/// read by the report and the change menu. Kept from run to run and never
+/// cleared between them.
+struct LoanFigures {
+  static constexpr std::ptrdiff_t kLastAdjustmentEntry = 25;  ///< interest_adjustment: 0..25
+
   float term_months = 0;            ///< term_years * 12 + term_extra_months, before any extension
-  float start_term_years = 0;       ///< term_years at the start of the run
-  float rate_change_count = 0;      ///< rate changes entered, 0..10
   float fixed_rate_flag = 0;        ///< 1 fixed rate, 0 variable rate
   float monthly_rate = 0;           ///< rate_percent / 1200
   float first_period_extra_interest = 0;  ///< interest of the first period beyond 30 days, cents
@@ -139,33 +138,33 @@ struct LoanRecord {
   double monthly_payment = 0;       ///< the regular payment in force
   double first_payment = 0;         ///< amount of the first month's payment
 
-  // Working values of the figuring and the report.
-  float current_month = 0;          ///< month index k of the loops
-  float last_month_index = 0;       ///< month index of the last payment of the current term
-  double current_payment = 0;
-  double first_month_interest = 0;
-  double finance_charge = 0;        ///< rule of 78s: term_months * monthly_payment - principal
-  float sum_of_digits = 0;          ///< rule of 78s: 1 + 2 + ... + term_months
-  double year_interest = 0;         ///< interest of the calendar year being reported
-  double total_interest = 0;        ///< interest of the calendar years the walk closed (the life of the loan adds year_interest)
-  double final_payment = 0;
-  double final_principal = 0;
-  float menu_choice = 0;
-
   ScheduleTables tables;
-  RateChangeTable rate_changes;
+  /// Old-rate interest carried into the balance at rate change j.
+  CheckedColumn<double, kLastAdjustmentEntry + 1> interest_adjustment;
 };
 
+/// begin_run's step, at the start of every run: term_months (term_in_months,
+/// stored as a single: "Overflow" beyond it, before anything else is
+/// written) and fixed_rate_flag (0 for a rate_percent of exactly
+/// kVariableRateMark, else 1) into the figures; into the answers,
+/// start_term_years (term_years) and rate_change_count 0, which the
+/// rate-change dialog of a variable-rate run then counts up.
+void start_run(LoanAnswers& answers, LoanFigures& figures);
+
+/// The extension of the term by a whole year, the rate changes' one change
+/// to an answer: term_years one more, kept in later runs.
+void extend_term_by_a_year(LoanAnswers& answers);
+
 /// True when loan_type is exactly "HOME", "HOME EQUITY" or "2ND MORTGAGE".
-bool is_home_loan(const LoanRecord& loan);
+bool is_home_loan(const LoanAnswers& answers);
 
 /// A term of `years` and `extra_months` in months, years * 12 +
 /// extra_months, unrounded.
 long double term_in_months(float years, float extra_months);
 
 /// The term in months from its current parts, term_years and
-/// term_extra_months; begin_run and compute_payment store it in term_months.
-long double term_in_months(const LoanRecord& loan);
+/// term_extra_months; start_run and compute_payment store it in term_months.
+long double term_in_months(const LoanAnswers& answers);
 
 /// A month of the loan's calendar as the answers give it: the month 1..12, or
 /// 13 (kThirteenthMonth, which the change menu takes and which is January of
@@ -179,8 +178,8 @@ struct DueMonth {
 inline constexpr float kThirteenthMonth = 13.0f;
 
 /// The first payment's month, first_due_month of first_due_year.
-inline DueMonth first_due(const LoanRecord& loan) {
-  return {loan.first_due_month, loan.first_due_year};
+inline DueMonth first_due(const LoanAnswers& answers) {
+  return {answers.first_due_month, answers.first_due_year};
 }
 
 /// Month 13 as January of the next year (the year one more); any other
@@ -196,7 +195,7 @@ DueMonth month_before(DueMonth due);
 /// first_due_month - 1 + term_months, unrounded: where an add-on fill ends,
 /// where a variable-rate loan is extended from, and what the report counts
 /// an extension from.
-long double agreed_last_month(const LoanRecord& loan);
+long double agreed_last_month(const LoanAnswers& answers, const LoanFigures& figures);
 
 }  // namespace amortize
 

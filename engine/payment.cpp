@@ -19,61 +19,62 @@ long double annuity_factor(float monthly_rate, float term_months) {
 
 }  // namespace
 
-TermForm term_form(const LoanRecord& loan) {
-  if (!(term_in_months(loan) <= kSixSingle)) return TermForm::kMonths;
+TermForm term_form(const LoanAnswers& answers) {
+  if (!(term_in_months(answers) <= kSixSingle)) return TermForm::kMonths;
   // The years alone, with the extra months dropped.
-  return wide(loan.term_years) * kTwelveSingle == kZeroSingle ? TermForm::kDays
-                                                              : TermForm::kPartYear;
+  return wide(answers.term_years) * kTwelveSingle == kZeroSingle ? TermForm::kDays
+                                                                 : TermForm::kPartYear;
 }
 
-void settle_term(LoanRecord& loan) {
-  switch (term_form(loan)) {
+void settle_term(LoanAnswers& answers) {
+  switch (term_form(answers)) {
     case TermForm::kMonths: return;
-    case TermForm::kPartYear: loan.term_extra_months = 0; return;
+    case TermForm::kPartYear: answers.term_extra_months = 0; return;
     case TermForm::kDays:
-      loan.term_extra_months = to_single(std::floor(wide(loan.first_period_days) / kThirtyDouble));
+      answers.term_extra_months =
+          to_single(std::floor(wide(answers.first_period_days) / kThirtyDouble));
       return;
   }
 }
 
-PaymentPath compute_payment(LoanRecord& loan) {
+PaymentPath compute_payment(const LoanAnswers& answers, LoanFigures& figures) {
   // settle_term may have replaced term_extra_months since the run started.
-  loan.term_months = to_single(term_in_months(loan));
+  figures.term_months = to_single(term_in_months(answers));
   // The single-payment test comes before every other, whatever the rate or type.
-  if (wide(loan.term_months) <= kSixSingle) return PaymentPath::kSinglePayment;
+  if (wide(figures.term_months) <= kSixSingle) return PaymentPath::kSinglePayment;
 
-  loan.monthly_rate = to_single(wide(loan.rate_percent) / kTwelveHundredSingle);
+  figures.monthly_rate = to_single(wide(answers.rate_percent) / kTwelveHundredSingle);
   // Later interest sees the stored single rate, not the exact quotient.
-  const long double rate = wide(loan.monthly_rate);
-  const long double principal = wide(loan.principal);
-  const long double term = wide(loan.term_months);
-  loan.first_period_extra_interest = to_single(round_to_cents(
-      rate * principal * wide(loan.first_period_days) / kThirtyDouble - rate * principal));
+  const long double rate = wide(figures.monthly_rate);
+  const long double principal = wide(answers.principal);
+  const long double term = wide(figures.term_months);
+  figures.first_period_extra_interest = to_single(round_to_cents(
+      rate * principal * wide(answers.first_period_days) / kThirtyDouble - rate * principal));
 
-  const bool has_specified_payment = wide(loan.specified_payment) != kZeroDouble;
+  const bool has_specified_payment = wide(answers.specified_payment) != kZeroDouble;
   if (rate == kZeroSingle) {
-    loan.computed_payment = to_double(round_to_cents(divide(principal, term)));
-    loan.monthly_payment = loan.computed_payment;
-  } else if (is_home_loan(loan) || term > kSeventyTwoSingle || has_specified_payment) {
-    loan.computed_payment = to_double(round_to_cents(
-        rate * principal * annuity_factor(loan.monthly_rate, loan.term_months)));
-    loan.monthly_payment = loan.computed_payment;
+    figures.computed_payment = to_double(round_to_cents(divide(principal, term)));
+    figures.monthly_payment = figures.computed_payment;
+  } else if (is_home_loan(answers) || term > kSeventyTwoSingle || has_specified_payment) {
+    figures.computed_payment = to_double(round_to_cents(
+        rate * principal * annuity_factor(figures.monthly_rate, figures.term_months)));
+    figures.monthly_payment = figures.computed_payment;
   } else {
     // The add-on payment finances the first period's extra interest over the
     // term and adds extra / term_months as cents (not dollars) before the
     // rounding.
-    const long double extra = wide(loan.first_period_extra_interest);
+    const long double extra = wide(figures.first_period_extra_interest);
     const long double payment_dollars =
-        rate * (extra + principal) * annuity_factor(loan.monthly_rate, loan.term_months);
-    loan.computed_payment = to_double(
+        rate * (extra + principal) * annuity_factor(figures.monthly_rate, figures.term_months);
+    figures.computed_payment = to_double(
         std::floor(kHundredDouble * payment_dollars + divide(extra, term) + kHalfDouble) /
         kHundredDouble);
-    loan.monthly_payment = loan.computed_payment;
+    figures.monthly_payment = figures.computed_payment;
     return PaymentPath::kAddOn;
   }
   // A typed payment is kept exactly as typed; computed_payment keeps the
   // formula's value for the change menu.
-  if (has_specified_payment) loan.monthly_payment = loan.specified_payment;
+  if (has_specified_payment) figures.monthly_payment = answers.specified_payment;
   return PaymentPath::kLevel;
 }
 

@@ -51,9 +51,18 @@ struct ClosedRateChange {
 /// the loan is not figured again.
 class LoanClosing {
  public:
-  explicit LoanClosing(const LoanRecord& loan) : loan_(loan) {}
+  /// The walk's end: the final row's month index and the interest of its
+  /// calendar year and of the years before it.
+  struct WalkTotals {
+    float final_month = 0;
+    double year_interest = 0;
+    double total_interest = 0;
+  };
 
-  /// The calendar year of the final row, year_of[current_month] (four digits).
+  LoanClosing(const LoanAnswers& answers, const LoanFigures& figures, WalkTotals totals)
+      : answers_(answers), figures_(figures), totals_(totals) {}
+
+  /// The calendar year of the final row, year_of[final_month] (four digits).
   float last_year() const;
   /// That year's interest, year_interest.
   double last_year_interest() const;
@@ -82,7 +91,9 @@ class LoanClosing {
   std::optional<float> extension_months() const;
 
  private:
-  const LoanRecord& loan_;
+  const LoanAnswers& answers_;
+  const LoanFigures& figures_;
+  WalkTotals totals_;
 };
 
 /// Receives the walk's output in report order: the rows of the first calendar
@@ -136,19 +147,20 @@ enum class TermForm {
   kDays,      ///< at most six months and term_years 0: a loan of first_period_days days
   kPartYear,  ///< at most six months with term_years not 0 (a part of a year): reported in days
 };
-TermForm term_form(const LoanRecord& loan);
+TermForm term_form(const LoanAnswers& answers);
 
 /// The run's step after the heading: a term of at most six months loses its
 /// extra months, and a loan of days takes floor(first_period_days / 30) of
 /// them instead (kDays), which compute_payment figures as a single payment
 /// up to 209 days and as an instalment loan of that many months from 210
 /// days on. Writes term_extra_months, which keeps the value in later runs;
-/// nothing for a term of kMonths.
-void settle_term(LoanRecord& loan);
+/// nothing for a term of kMonths. One of the steps that change an answer.
+void settle_term(LoanAnswers& answers);
 
 enum class PaymentPath { kSinglePayment, kLevel, kAddOn };
 
-/// The payment computation: sets term_months, and unless the term is at most
+/// The payment computation, into the figures: sets term_months, and unless
+/// the term is at most
 /// six months (kSinglePayment, nothing else set) monthly_rate,
 /// first_period_extra_interest (cents, a single), computed_payment (cents)
 /// and monthly_payment (a specified payment as typed, level path only).
@@ -156,7 +168,7 @@ enum class PaymentPath { kSinglePayment, kLevel, kAddOn };
 /// a specified payment is kLevel; other consumer loans kAddOn. Raises
 /// "Division by zero" for a rate so small that (1 + rate)^term is 1, and
 /// "Overflow" for a result beyond its field.
-PaymentPath compute_payment(LoanRecord& loan);
+PaymentPath compute_payment(const LoanAnswers& answers, LoanFigures& figures);
 
 /// The part of the figuring under way.
 enum class FiguringStep {
@@ -168,12 +180,14 @@ enum class FiguringStep {
 };
 
 /// How far figure_loan has got, kept as it goes so that the error trap can
-/// say which figure of which step an error came from; the month reached is
-/// the loan's current_month, which every loop counts in.
+/// say which figure of which step an error came from, and which month.
 struct FiguringProgress {
   FiguringStep step = FiguringStep::kNotStarted;
   /// During kRateChange: the change 1..rate_change_count being applied.
   int rate_change = 0;
+  /// The month reached: the month index k that every loop of the fills, the
+  /// rate changes and the walk counts in, a single (0 before the first).
+  float month = 0;
 };
 
 enum class WalkEnd {
@@ -182,22 +196,19 @@ enum class WalkEnd {
 };
 
 /// Figures the loan after the column headings: compute_payment, the fill of
-/// its path, then the walk, which hands rows, year totals and the closing call
-/// to `sink`. A variable-rate loan (fixed_rate_flag 0) has its rate changes
-/// recomputed between fill and walk by `recompute_rate_changes` when it is
-/// given (its rows then carry the rate in force); it may raise term_years to
-/// extend the loan. A single-payment loan skips fill,
-/// recomputation and monthly loop and produces only its final row, at
-/// month index 1. Afterwards current_month is the final row's k, year_interest
-/// the interest of its calendar year and total_interest that of the years
-/// before it (the closing call adds them up).
+/// its path, for a variable-rate loan (fixed_rate_flag 0) the rate changes
+/// (recompute_rate_changes, whose extension may raise the answers'
+/// term_years), then the walk, which hands rows, year totals and the closing
+/// call to `sink`. A single-payment loan skips fill, rate changes and monthly
+/// loop and produces only its final row, at month index 1. The working values
+/// of the loops are the figuring's own; `progress` follows the steps and the
+/// month reached, for the error trap.
 /// Raises "Subscript out of range" when the months pass index 435 (before
 /// any row, since the fill comes first) or first_due_month - 1 rounds below 0,
-/// and the errors of compute_payment. `progress`, when given, follows the
-/// steps (the recomputation is handed it too).
-WalkEnd figure_loan(LoanRecord& loan, ScheduleSink& sink,
-                    void (*recompute_rate_changes)(LoanRecord&, FiguringProgress*) = nullptr,
-                    FiguringProgress* progress = nullptr);
+/// the errors of compute_payment and of the rate changes, and what the sink
+/// raises.
+WalkEnd figure_loan(LoanAnswers& answers, LoanFigures& figures, ScheduleSink& sink,
+                    FiguringProgress& progress);
 
 }  // namespace amortize
 

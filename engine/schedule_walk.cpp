@@ -20,131 +20,132 @@ struct RowFeed {
   int rows = 0;
 };
 
-void produce_row(const LoanRecord& loan, RowFeed& feed, long double k, double payment,
+void produce_row(const Figuring& f, RowFeed& feed, long double k, double payment,
                  double principal_part) {
-  const ScheduleTables& t = loan.tables;
+  const ScheduleTables& t = f.figures.tables;
   ScheduleRow row;
   row.number = ++feed.rows;
   row.month_index = to_single(k);
   row.month = t.month_of[k];
   row.year = t.year_of[k];
-  row.rate_percent = feed.rates_changed ? rate_in_force(loan, k) : loan.rate_percent;
+  row.rate_percent = feed.rates_changed ? rate_in_force(f.answers, k) : f.answers.rate_percent;
   row.payment = payment;
   row.interest = t.interest_for[k];
   row.principal = principal_part;
   row.principal_repaid = t.principal_repaid[k];
-  row.balance = to_double(wide(loan.principal) - wide(t.principal_repaid[k]));
+  row.balance = to_double(wide(f.answers.principal) - wide(t.principal_repaid[k]));
   feed.sink.detail_row(row);
 }
 
-void close_year(LoanRecord& loan, RowFeed& feed, float year) {
-  feed.sink.year_total(year, loan.year_interest);
-  loan.total_interest = to_double(wide(loan.total_interest) + wide(loan.year_interest));
-  loan.year_interest = 0;
+void close_year(Figuring& f, RowFeed& feed, float year) {
+  feed.sink.year_total(year, f.year_interest);
+  f.total_interest = to_double(wide(f.total_interest) + wide(f.year_interest));
+  f.year_interest = 0;
 }
 
 // The final month takes whatever balance is left before it, plus its
 // interest: the cents lost to rounding, an early payoff, or a balloon.
-void finish_final_month(LoanRecord& loan, long double k) {
-  ScheduleTables& t = loan.tables;
+void finish_final_month(Figuring& f, long double k) {
+  ScheduleTables& t = f.figures.tables;
   const long double repaid_before = wide(t.principal_repaid[k - kOneSingle]);
-  loan.final_payment =
-      to_double((wide(loan.principal) - repaid_before) + wide(t.interest_for[k]));
-  loan.final_principal = to_double(wide(loan.final_payment) - wide(t.interest_for[k]));
-  t.principal_repaid[k] = to_double(repaid_before + wide(loan.final_principal));
+  f.final_payment =
+      to_double((wide(f.answers.principal) - repaid_before) + wide(t.interest_for[k]));
+  f.final_principal = to_double(wide(f.final_payment) - wide(t.interest_for[k]));
+  t.principal_repaid[k] = to_double(repaid_before + wide(f.final_principal));
 }
 
 // The final row, then straight on to the closing lines.
-WalkEnd produce_final_row(const LoanRecord& loan, RowFeed& feed) {
-  produce_row(loan, feed, wide(loan.current_month), loan.final_payment, loan.final_principal);
-  feed.sink.loan_closed(LoanClosing(loan));
+WalkEnd produce_final_row(const Figuring& f, RowFeed& feed) {
+  produce_row(f, feed, wide(f.current_month), f.final_payment, f.final_principal);
+  feed.sink.loan_closed(
+      LoanClosing(f.answers, f.figures, {f.current_month, f.year_interest, f.total_interest}));
   return WalkEnd::kCompleted;
 }
 
-WalkEnd walk_schedule(LoanRecord& loan, RowFeed& feed) {
-  ScheduleTables& t = loan.tables;
-  const long double first_month = wide(loan.first_due_month);
+WalkEnd walk_schedule(Figuring& f, RowFeed& feed) {
+  const LoanAnswers& answers = f.answers;
+  const LoanFigures& figures = f.figures;
+  ScheduleTables& t = f.figures.tables;
+  const long double first_month = wide(answers.first_due_month);
   // The first year ends on the agreed term, whatever an extension did.
-  const long double last_of_agreed_term = agreed_last_month(loan);
-  const long double first_year = full_year(wide(loan.first_due_year));
+  const long double last_of_agreed_term = agreed_last_month(answers, figures);
+  const long double first_year = full_year(wide(answers.first_due_year));
 
-  loan.total_interest = 0;
-  loan.year_interest = 0;
-  for (loan.current_month = loan.first_due_month; wide(loan.current_month) <= kTwelveSingle;
-       advance_month(loan)) {
-    const long double k = wide(loan.current_month);
-    loan.current_payment = k == first_month ? loan.first_payment : loan.monthly_payment;
-    loan.year_interest = to_double(wide(loan.year_interest) + wide(t.interest_for[k]));
+  f.total_interest = 0;
+  f.year_interest = 0;
+  for (f.current_month = answers.first_due_month; wide(f.current_month) <= kTwelveSingle;
+       advance_month(f)) {
+    const long double k = wide(f.current_month);
+    f.current_payment = k == first_month ? figures.first_payment : figures.monthly_payment;
+    f.year_interest = to_double(wide(f.year_interest) + wide(t.interest_for[k]));
     t.year_of[k] = to_single(first_year);
-    t.month_of[k] = loan.current_month;
-    if (k == last_of_agreed_term || repaid_by(loan, k)) {
-      finish_final_month(loan, k);
-      return produce_final_row(loan, feed);
+    t.month_of[k] = f.current_month;
+    if (k == last_of_agreed_term || repaid_by(f, k)) {
+      finish_final_month(f, k);
+      return produce_final_row(f, feed);
     }
-    produce_row(loan, feed, k, loan.current_payment, t.principal_for[k]);
+    produce_row(f, feed, k, f.current_payment, t.principal_for[k]);
   }
-  close_year(loan, feed, to_single(first_year));
+  close_year(f, feed, to_single(first_year));
 
-  loan.last_month_index = last_month_of_term(loan);
-  const long double last = wide(loan.last_month_index);
-  for (loan.current_month = to_single(kThirteenSingle); wide(loan.current_month) <= last;
-       advance_month(loan)) {
-    if (loan.full_schedule == "N") return WalkEnd::kCutOff;
-    const long double k = wide(loan.current_month);
-    loan.current_payment = loan.monthly_payment;
-    loan.year_interest = to_double(wide(loan.year_interest) + wide(t.interest_for[k]));
+  f.last_month_index = last_month_of_term(answers);
+  const long double last = wide(f.last_month_index);
+  for (f.current_month = to_single(kThirteenSingle); wide(f.current_month) <= last;
+       advance_month(f)) {
+    if (answers.full_schedule == "N") return WalkEnd::kCutOff;
+    const long double k = wide(f.current_month);
+    f.current_payment = figures.monthly_payment;
+    f.year_interest = to_double(wide(f.year_interest) + wide(t.interest_for[k]));
     const long double whole_years = wide(to_single(std::floor(k / kTwelveSingle)));
     const long double month = k - kTwelveSingle * whole_years;
     const bool december = month == kZeroSingle;
     t.year_of[k] = to_single(first_year + whole_years - (december ? kOneSingle : kZeroSingle));
     t.month_of[k] = to_single(december ? kTwelveSingle : month);
-    if (k == last || repaid_by(loan, k)) {
-      finish_final_month(loan, k);
-      return produce_final_row(loan, feed);
+    if (k == last || repaid_by(f, k)) {
+      finish_final_month(f, k);
+      return produce_final_row(f, feed);
     }
-    produce_row(loan, feed, k, loan.current_payment, t.principal_for[k]);
-    if (december) close_year(loan, feed, t.year_of[k]);
+    produce_row(f, feed, k, f.current_payment, t.principal_for[k]);
+    if (december) close_year(f, feed, t.year_of[k]);
   }
   // Only month answers that are not whole numbers step past the last month;
   // the loop's exit value is then the final month.
-  finish_final_month(loan, wide(loan.current_month));
-  return produce_final_row(loan, feed);
+  finish_final_month(f, wide(f.current_month));
+  return produce_final_row(f, feed);
 }
 
 }  // namespace
 
-WalkEnd figure_loan(LoanRecord& loan, ScheduleSink& sink,
-                    void (*recompute_rate_changes)(LoanRecord&, FiguringProgress*),
-                    FiguringProgress* progress) {
-  FiguringProgress untracked;
-  FiguringProgress& at = progress != nullptr ? *progress : untracked;
-  at = FiguringProgress{FiguringStep::kPayment, 0};
-  const PaymentPath path = compute_payment(loan);
-  at.step = FiguringStep::kFill;
+WalkEnd figure_loan(LoanAnswers& answers, LoanFigures& figures, ScheduleSink& sink,
+                    FiguringProgress& progress) {
+  progress = FiguringProgress{FiguringStep::kPayment, 0, 0};
+  Figuring f(answers, figures, progress);
+  const PaymentPath path = compute_payment(answers, figures);
+  progress.step = FiguringStep::kFill;
   switch (path) {
     case PaymentPath::kSinglePayment: {
       // No fill, no rate changes, no monthly loop: straight to the final row.
-      enter_single_payment(loan);
-      at.step = FiguringStep::kWalk;
+      enter_single_payment(f);
+      progress.step = FiguringStep::kWalk;
       RowFeed feed{sink, false};
-      return produce_final_row(loan, feed);
+      return produce_final_row(f, feed);
     }
     case PaymentPath::kLevel:
-      fill_level(loan);
+      fill_level(f);
       break;
     case PaymentPath::kAddOn:
-      fill_add_on(loan);
+      fill_add_on(f);
       break;
   }
-  const bool rates_changed =
-      wide(loan.fixed_rate_flag) == kZeroSingle && recompute_rate_changes != nullptr;
+  const bool rates_changed = wide(figures.fixed_rate_flag) == kZeroSingle;
   if (rates_changed) {
-    at.step = FiguringStep::kRateChange;
-    recompute_rate_changes(loan, &at);
+    progress.step = FiguringStep::kRateChange;
+    recompute_rate_changes(f);
   }
-  at = FiguringProgress{FiguringStep::kWalk, 0};
+  progress.step = FiguringStep::kWalk;
+  progress.rate_change = 0;
   RowFeed feed{sink, rates_changed};
-  return walk_schedule(loan, feed);
+  return walk_schedule(f, feed);
 }
 
 }  // namespace amortize

@@ -282,8 +282,8 @@ void check_program(std::string_view input) {
     } catch (...) {
       escaped("an unknown exception");
     }
-    printer_kind = cycle.loan().printer_kind;
-    output_device = cycle.loan().output_device;
+    printer_kind = cycle.answers().printer_kind;
+    output_device = cycle.answers().output_device;
 
     const std::string& t = console.transcript();
     const auto detail = [&] {

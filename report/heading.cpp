@@ -16,47 +16,48 @@ namespace {
 // third comma.
 constexpr long double kWidePrincipal = 10000000.0L;
 
-void write_title(const LoanRecord& loan, ReportChannel& channel) {
-  if (is_home_loan(loan)) {
-    write_plain_statement(channel, {"AMORTIZATION SCHEDULE FOR ", Item(loan.loan_type), " LOAN"});
+void write_title(const LoanAnswers& answers, ReportChannel& channel) {
+  if (is_home_loan(answers)) {
+    write_plain_statement(channel, {"AMORTIZATION SCHEDULE FOR ", Item(answers.loan_type), " LOAN"});
     return;
   }
-  write_plain_statement(channel, {"PAYMENT SCHEDULE FOR ", Item(loan.loan_type), " LOAN"});
-  if (loan.interest_method == "R") {
+  write_plain_statement(channel, {"PAYMENT SCHEDULE FOR ", Item(answers.loan_type), " LOAN"});
+  if (answers.interest_method == "R") {
     write_plain_statement(channel, {"      BY RULE OF 78's"});
   } else {
     write_plain_statement(channel, {"       SIMPLE INTEREST"});
   }
 }
 
-void write_principal_line(const LoanRecord& loan, ReportChannel& channel) {
+void write_principal_line(const LoanAnswers& answers, ReportChannel& channel) {
   write_plain_statement(channel, {"LOAN PRINCIPAL IS $"}, false);
   const std::string_view amount =
-      wide(loan.principal) < kWidePrincipal ? picture::kYearTotal : picture::kLifeTotal;
-  write_templated_statement(channel, amount, {loan.principal});
+      wide(answers.principal) < kWidePrincipal ? picture::kYearTotal : picture::kLifeTotal;
+  write_templated_statement(channel, amount, {answers.principal});
 }
 
-void write_term_line(const LoanRecord& loan, ReportChannel& channel) {
-  if (term_form(loan) != TermForm::kMonths) {
+void write_term_line(const LoanAnswers& answers, ReportChannel& channel) {
+  if (term_form(answers) != TermForm::kMonths) {
     // Figured as a single payment of first_period_days days.
-    write_plain_statement(channel, {"TERM OF LOAN IS", loan.first_period_days, "DAYS"});
-  } else if (loan.term_extra_months == 0) {
-    write_plain_statement(channel, {"TERM OF LOAN IS", loan.term_years, "YEARS"});
+    write_plain_statement(channel, {"TERM OF LOAN IS", answers.first_period_days, "DAYS"});
+  } else if (answers.term_extra_months == 0) {
+    write_plain_statement(channel, {"TERM OF LOAN IS", answers.term_years, "YEARS"});
   } else {
-    write_plain_statement(channel, {"TERM OF LOAN IS", loan.term_years, "YEARS,",
-                                    loan.term_extra_months, "MONTHS"});
+    write_plain_statement(channel, {"TERM OF LOAN IS", answers.term_years, "YEARS,",
+                                    answers.term_extra_months, "MONTHS"});
   }
 }
 
 // A variable-rate loan's initial rate is effective from the month before the
 // first payment, and its first payment in month 13 is shown as January of
 // the next year (as settle_first_due_month then makes it).
-void write_first_payment_numeric_year(const LoanRecord& loan, ReportChannel& channel) {
-  DueMonth shown = first_due(loan);
-  if (loan.fixed_rate_flag == 0) {
+void write_first_payment_numeric_year(const LoanAnswers& answers, bool fixed_rate,
+                                      ReportChannel& channel) {
+  DueMonth shown = first_due(answers);
+  if (!fixed_rate) {
     const DueMonth before = month_before(shown);
     write_templated_statement(channel, picture::kRateLine,
-                              {"INITIAL INTEREST IS", loan.rate_percent, "% EFFECTIVE",
+                              {"INITIAL INTEREST IS", answers.rate_percent, "% EFFECTIVE",
                                before.month, "/", before.year});
     shown = without_month_thirteen(shown);
   }
@@ -69,10 +70,10 @@ void write_first_payment_numeric_year(const LoanRecord& loan, ReportChannel& cha
 // below 1 is 99, whose next year is 00), and its first payment in month 13
 // is shown as January of the next year: month 13 of year 9 becomes January
 // of year 10, written as a number.
-void write_first_payment_text_year(const LoanRecord& loan, ShortYearText& year_text,
-                                   ReportChannel& channel) {
-  const DueMonth due = first_due(loan);
-  if (loan.fixed_rate_flag != 0) {
+void write_first_payment_text_year(const LoanAnswers& answers, bool fixed_rate,
+                                   ShortYearText& year_text, ReportChannel& channel) {
+  const DueMonth due = first_due(answers);
+  if (fixed_rate) {
     write_plain_statement(channel, {"FIRST PAYMENT DUE", due.month, "/", year_text.item(due.year)});
     return;
   }
@@ -80,18 +81,18 @@ void write_first_payment_text_year(const LoanRecord& loan, ShortYearText& year_t
   const bool before_year_zero = due.month == 1 && before.year < 0;
   write_templated_statement(
       channel, picture::kRateLineTextYear,
-      {"INITIAL INTEREST IS", loan.rate_percent, "% EFFECTIVE", before.month, "/",
+      {"INITIAL INTEREST IS", answers.rate_percent, "% EFFECTIVE", before.month, "/",
        before_year_zero ? Item(ShortYearText::kYearBeforeZero) : year_text.item(before.year)});
   const DueMonth shown = without_month_thirteen(due);
   write_plain_statement(channel, {"FIRST PAYMENT DUE", shown.month, "/",
                                   year_text.item(before_year_zero ? 0.0f : shown.year)});
 }
 
-void write_rate_changes(const LoanRecord& loan, ShortYearText& year_text,
+void write_rate_changes(const LoanAnswers& answers, ShortYearText& year_text,
                         ReportChannel& channel) {
   end_line(channel);
-  const long double count = wide(loan.rate_change_count);
-  const RateChangeTable& changes = loan.rate_changes;
+  const long double count = wide(answers.rate_change_count);
+  const RateChangeTable& changes = answers.rate_changes;
   for (long double j = 1; j <= count; j += 1) {
     const float change_year = changes.change_year[j];
     write_templated_statement(
@@ -112,33 +113,34 @@ void write_rate_changes(const LoanRecord& loan, ShortYearText& year_text,
 
 }  // namespace
 
-void write_report_heading(const LoanRecord& loan, ShortYearText& year_text,
-                          ReportChannel& channel) {
+void write_report_heading(const LoanAnswers& answers, const LoanFigures& figures,
+                          ShortYearText& year_text, ReportChannel& channel) {
+  const bool fixed_rate = figures.fixed_rate_flag != 0;
   channel.write_printer_sequence(PrinterSequence::kHeadingSetup);
 
-  write_plain_statement(channel, {Item(loan.borrower_name)});
-  write_plain_statement(channel, {Item(loan.borrower_street)});
-  write_plain_statement(channel, {Item(loan.borrower_city_state)});
+  write_plain_statement(channel, {Item(answers.borrower_name)});
+  write_plain_statement(channel, {Item(answers.borrower_street)});
+  write_plain_statement(channel, {Item(answers.borrower_city_state)});
   end_line(channel);
-  write_title(loan, channel);
+  write_title(answers, channel);
   end_line(channel);
-  write_principal_line(loan, channel);
-  write_term_line(loan, channel);
-  if (loan.fixed_rate_flag != 0) {
-    write_plain_statement(channel, {"INTEREST RATE IS", loan.rate_percent, "%"});
+  write_principal_line(answers, channel);
+  write_term_line(answers, channel);
+  if (fixed_rate) {
+    write_plain_statement(channel, {"INTEREST RATE IS", answers.rate_percent, "%"});
   }
-  if (ShortYearText::is_text_year(loan.first_due_year)) {
-    write_first_payment_text_year(loan, year_text, channel);
+  if (ShortYearText::is_text_year(answers.first_due_year)) {
+    write_first_payment_text_year(answers, fixed_rate, year_text, channel);
   } else {
-    write_first_payment_numeric_year(loan, channel);
+    write_first_payment_numeric_year(answers, fixed_rate, channel);
   }
 
   // A loan of days has no days to its first payment and no rate changes.
-  if (term_form(loan) == TermForm::kDays) return;
+  if (term_form(answers) == TermForm::kDays) return;
   const float whole_days =
-      to_single(std::floor(wide(loan.first_period_days) + kHalfDouble));
+      to_single(std::floor(wide(answers.first_period_days) + kHalfDouble));
   write_plain_statement(channel, {"DAYS TO 1ST PAYMENT ARE", whole_days});
-  if (loan.fixed_rate_flag == 0) write_rate_changes(loan, year_text, channel);
+  if (!fixed_rate) write_rate_changes(answers, year_text, channel);
 }
 
 }  // namespace amortize

@@ -11,16 +11,13 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "engine/answer_checks.h"
 #include "text/output_stream.h"
 #include "report/printer_line.h"
 #include "report/printer_port.h"
 #include "report/printer_sequences.h"
 
 namespace amortize {
-
-/// The channel's two devices, as output_device names them.
-inline constexpr std::string_view kScreenDevice = "SCRN:";
-inline constexpr std::string_view kPrinterDevice = "LPT1:";
 
 class ReportChannel : public OutputStream {
  public:

@@ -20,8 +20,8 @@ namespace amortize {
 /// in month 13 is shown as January of the next year. Makes the two-digit
 /// year text of a first payment year, and of the years of a January first
 /// payment and of the rate changes, below 10. Can raise a printer fault.
-void write_report_heading(const LoanRecord& loan, ShortYearText& year_text,
-                          ReportChannel& channel);
+void write_report_heading(const LoanAnswers& answers, const LoanFigures& figures,
+                          ShortYearText& year_text, ReportChannel& channel);
 
 /// TableSetup (printer only), the three column-heading lines (the third
 /// underlined on the printer), one empty line on `screen` itself and one

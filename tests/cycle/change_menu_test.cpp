@@ -42,7 +42,7 @@ const std::string kPromptLine = "ENTER NUMBER TO CHANGE, 0 TO RUN PROGRAM";
 // A five-and-a-half-year AUTO loan after its run by the rule of 78s.
 struct Menu {
   Menu() {
-    LoanRecord& loan = rig.loan;
+    TestLoan& loan = rig.loan;
     loan.printer_kind = "E";
     loan.loan_type = "AUTO";
     loan.interest_method = "R";
@@ -65,7 +65,7 @@ struct Menu {
   MenuEnd run(std::initializer_list<std::string> lines) {
     rig.screen.type_lines(lines);
     RunProgress progress;
-    return run_change_menu(rig.loan, rig.screen, rig.channel, progress);
+    return run_change_menu(rig.loan, rig.loan, rig.screen, rig.channel, progress);
   }
   // What the screen shows between the answer to the first menu prompt and
   // the next drawing: the item being typed again.
@@ -131,7 +131,6 @@ TEST(ChangeMenuTest, DrawingPutsEveryCellAtItsRowAndColumn) {
             kPromptLine + "\n? 0\n");
   // Drawing alone makes the loan one of simple interest.
   EXPECT_EQ(m.rig.loan.interest_method, "S");
-  EXPECT_EQ(m.rig.loan.menu_choice, 0.0f);
 }
 
 TEST(ChangeMenuTest, ValueTooLongForTheRestOfItsRowStartsTheNextRow) {
@@ -246,7 +245,6 @@ TEST(ChangeMenuTest, QuitLeavesTheRecordAsDrawn) {
   Menu m;
   EXPECT_EQ(m.run({"14.5"}), MenuEnd::kEndProgram);
   EXPECT_EQ(m.rig.loan.interest_method, "S");
-  EXPECT_EQ(m.rig.loan.menu_choice, 14.5f);
   EXPECT_TRUE(m.rig.channel.is_open());
 }
 
@@ -264,41 +262,41 @@ TEST(ChangeMenuTest, EveryItemIsTypedAgainAtItsCell) {
     std::string typed;  // what the screen shows from the blanking to the answer's line end
     int row;            // the row that shows the new value at the next drawing
     std::string shown;
-    bool (*stored)(const LoanRecord&);
+    bool (*stored)(const TestLoan&);
   };
   const Case cases[] = {
       {1, "CAR", retyped(5, 24, "CAR"), 2, "    CAR",
-       [](const LoanRecord& l) { return l.loan_type == "CAR"; }},
+       [](const TestLoan& l) { return l.loan_type == "CAR"; }},
       {2, "S", retyped(5, 6, "S"), 4, "    SCRN:",
-       [](const LoanRecord& l) { return l.output_device == "SCRN:"; }},
+       [](const TestLoan& l) { return l.output_device == "SCRN:"; }},
       {3, "\"DOE, JANE\"", retyped(5, 44, "\"DOE, JANE\""), 6, "    DOE, JANE",
-       [](const LoanRecord& l) { return l.borrower_name == "DOE, JANE"; }},
+       [](const TestLoan& l) { return l.borrower_name == "DOE, JANE"; }},
       {4, "9 ELM ST", retyped(5, 44, "9 ELM ST"), 8, "    9 ELM ST",
-       [](const LoanRecord& l) { return l.borrower_street == "9 ELM ST"; }},
+       [](const TestLoan& l) { return l.borrower_street == "9 ELM ST"; }},
       // The whole line, blanks and comma included, with no "? " before it.
       {5, " BOSTON, MA", blanks(4) + blanks(44) + "\n" + blanks(4) + " BOSTON, MA\n", 10,
-       "     BOSTON, MA", [](const LoanRecord& l) { return l.borrower_city_state == " BOSTON, MA"; }},
+       "     BOSTON, MA", [](const TestLoan& l) { return l.borrower_city_state == " BOSTON, MA"; }},
       {6, "10,3", retyped(4, 8, "10,3"), 12, "    10 , 3",
-       [](const LoanRecord& l) {
+       [](const TestLoan& l) {
          return l.start_term_years == 10 && l.term_years == 10 && l.term_extra_months == 3;
        }},
       {7, "95", retyped(4, 5, "95"), 14, row_of({{4, " 95 "}, {44, " 10.5 "}}),
-       [](const LoanRecord& l) { return l.first_due_year == 95; }},
+       [](const TestLoan& l) { return l.first_due_year == 95; }},
       {8, "13", retyped(4, 5, "13"), 16, row_of({{4, " 13 "}, {44, " 0 "}}),
-       [](const LoanRecord& l) { return l.first_due_month == 13; }},
+       [](const TestLoan& l) { return l.first_due_month == 13; }},
       {9, "45", retyped(4, 5, "45"), 18, row_of({{4, " 45 "}, {45, "Y"}}),
-       [](const LoanRecord& l) { return l.first_period_days == 45; }},
+       [](const TestLoan& l) { return l.first_period_days == 45; }},
       {10, "5000.5", retyped(4, 12, "5000.5"), 20, "    5000.5",
-       [](const LoanRecord& l) { return l.principal == 5000.5; }},
+       [](const TestLoan& l) { return l.principal == 5000.5; }},
       {11, "7.25", retyped(44, 9, "7.25"), 14, row_of({{4, " 91 "}, {44, " 7.25 "}}),
-       [](const LoanRecord& l) { return l.rate_percent == 7.25f; }},
+       [](const TestLoan& l) { return l.rate_percent == 7.25f; }},
       {12, "750", retyped(44, 9, "750"), 16, row_of({{4, " 3 "}, {44, " 750 "}}),
-       [](const LoanRecord& l) { return l.specified_payment == 750; }},
+       [](const TestLoan& l) { return l.specified_payment == 750; }},
       // 1 fixes the payment at computed_payment as the menu is drawn again.
       {12, "1", retyped(44, 9, "1"), 16, row_of({{4, " 3 "}, {44, " 250.5 "}}),
-       [](const LoanRecord& l) { return l.specified_payment == 250.5; }},
+       [](const TestLoan& l) { return l.specified_payment == 250.5; }},
       {13, "N", retyped(45, 5, "N"), 18, row_of({{4, " 30 "}, {45, "N"}}),
-       [](const LoanRecord& l) { return l.full_schedule == "N"; }},
+       [](const TestLoan& l) { return l.full_schedule == "N"; }},
   };
   std::set<int> covered;
   for (const Case& c : cases) {
@@ -325,30 +323,30 @@ TEST(ChangeMenuTest, RefusedValuesRepeatTheItemSilently) {
     std::vector<std::string> answers;  // the refused ones, then the accepted one
     int column;
     std::size_t width;
-    bool (*stored)(const LoanRecord&);
+    bool (*stored)(const TestLoan&);
   };
   const Case cases[] = {
       {"output s and X", 2, 250.5, {"s", "X", "S"}, 5, 6,
-       [](const LoanRecord& l) { return l.output_device == "SCRN:"; }},
+       [](const TestLoan& l) { return l.output_device == "SCRN:"; }},
       {"term 2,12, -1,0 and 0,-1; then 0,0", 6, 250.5, {"2,12", "-1,0", "0,-1", "0,0"}, 4, 8,
-       [](const LoanRecord& l) {
+       [](const TestLoan& l) {
          return l.start_term_years == 0 && l.term_years == 0 && l.term_extra_months == 0;
        }},
       {"year 100 and -1", 7, 250.5, {"100", "-1", "99"}, 4, 5,
-       [](const LoanRecord& l) { return l.first_due_year == 99; }},
+       [](const TestLoan& l) { return l.first_due_year == 99; }},
       {"month 0; -1 is taken", 8, 250.5, {"0", "-1"}, 4, 5,
-       [](const LoanRecord& l) { return l.first_due_month == -1; }},
+       [](const TestLoan& l) { return l.first_due_month == -1; }},
       {"principal 0 and -5", 10, 250.5, {"0", "-5", ".01"}, 4, 12,
-       [](const LoanRecord& l) { return l.principal == 0.01; }},
+       [](const TestLoan& l) { return l.principal == 0.01; }},
       {"rate -0.5; 0 is taken", 11, 250.5, {"-0.5", "0"}, 44, 9,
-       [](const LoanRecord& l) { return l.rate_percent == 0; }},
+       [](const TestLoan& l) { return l.rate_percent == 0; }},
       {"payment 0.5 and -1 after a 500 payment", 12, 500, {"0.5", "-1", "1"}, 44, 9,
-       [](const LoanRecord& l) { return l.specified_payment == 500; }},
+       [](const TestLoan& l) { return l.specified_payment == 500; }},
       // 95% with 0.95 as a single: 0.949999988079071...
       {"payment at 95% of a payment of 1", 12, 1, {"0.94999998", "0.94999999"}, 44, 9,
-       [](const LoanRecord& l) { return l.specified_payment == 1; }},
+       [](const TestLoan& l) { return l.specified_payment == 1; }},
       {"payment 0 is taken", 12, 500, {"0"}, 44, 9,
-       [](const LoanRecord& l) { return l.specified_payment == 0; }},
+       [](const TestLoan& l) { return l.specified_payment == 0; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -102,11 +102,11 @@ const Script kHomeToPayment = kToLoanType + kHome + kBorrower + kTerm30;
 // Types the lines, runs the dialog and gives the text of the error that
 // stopped it ("input ended" when the script ran out), or kNoRunTimeError when
 // it returned.
-std::string run_dialog(LoanRecord& loan, TestConsole& console, ReportChannel& channel,
+std::string run_dialog(TestLoan& loan, TestConsole& console, ReportChannel& channel,
                        const std::vector<std::string>& lines) {
   for (const std::string& line : lines) console.type_line(line);
   RunProgress progress;
-  return run_time_error_of([&] { run_entry_dialog(loan, console, channel, progress); });
+  return run_time_error_of([&] { run_entry_dialog(loan, loan, console, channel, progress); });
 }
 
 struct DialogCase {
@@ -291,7 +291,6 @@ struct Filled {
   std::string printer_kind, output_device, loan_type, interest_method;
   std::string borrower_name, borrower_street, borrower_city_state;
   float term_years, term_extra_months;
-  std::string payment_choice;
   double specified_payment;
   std::string full_schedule;
   float first_due_year, first_due_month, first_period_days;
@@ -299,7 +298,7 @@ struct Filled {
   float rate_percent;
 };
 
-void expect_filled(const LoanRecord& loan, const Filled& want) {
+void expect_filled(const TestLoan& loan, const Filled& want) {
   EXPECT_EQ(loan.printer_kind, want.printer_kind);
   EXPECT_EQ(loan.output_device, want.output_device);
   EXPECT_EQ(loan.loan_type, want.loan_type);
@@ -309,7 +308,6 @@ void expect_filled(const LoanRecord& loan, const Filled& want) {
   EXPECT_EQ(loan.borrower_city_state, want.borrower_city_state);
   EXPECT_EQ(loan.term_years, want.term_years);
   EXPECT_EQ(loan.term_extra_months, want.term_extra_months);
-  EXPECT_EQ(loan.payment_choice, want.payment_choice);
   EXPECT_EQ(loan.specified_payment, want.specified_payment);
   EXPECT_EQ(loan.full_schedule, want.full_schedule);
   EXPECT_EQ(loan.first_due_year, want.first_due_year);
@@ -332,14 +330,14 @@ TEST(EntryDialogTest, EveryAnswerFillsItsFieldAndTheQuestionsNotAskedKeepTheirs)
       {"consumer loan on the screen",
        {"X", "I", "s", "S", "AUTO", "r", "\"SMITH, JOHN\"", "12 ELM ST", "  SPRINGFIELD, IL ", "2,6", "91",
         "3", "29.5", "123456.78", "10.1"},
-       {"I", "SCRN:", "AUTO", "R", "SMITH, JOHN", "12 ELM ST", "  SPRINGFIELD, IL ", 2.0f, 6.0f, "Q", 99.5,
+       {"I", "SCRN:", "AUTO", "R", "SMITH, JOHN", "12 ELM ST", "  SPRINGFIELD, IL ", 2.0f, 6.0f, 99.5,
         "Q", 91.0f, 3.0f, 29.5f, 123456.78, 10.1f},
        false},
       // The method is not asked: it keeps what it held.
       {"home loan on the printer",
        {"E", "P", "HOME", "JANE DOE", "1 MAIN ST", "BOSTON MA", "15,0", "Y", "1234.56", "N", "5", "12", "31",
         "80000.10", "7.3"},
-       {"E", "LPT1:", "HOME", "Q", "JANE DOE", "1 MAIN ST", "BOSTON MA", 15.0f, 0.0f, "Y", 1234.56, "N", 5.0f,
+       {"E", "LPT1:", "HOME", "Q", "JANE DOE", "1 MAIN ST", "BOSTON MA", 15.0f, 0.0f, 1234.56, "N", 5.0f,
         12.0f, 31.0f, 80000.10, 7.3f},
        true},
   };
@@ -348,7 +346,6 @@ TEST(EntryDialogTest, EveryAnswerFillsItsFieldAndTheQuestionsNotAskedKeepTheirs)
     ReportRig rig;
     // What the fields of questions that may be skipped held before.
     rig.loan.interest_method = "Q";
-    rig.loan.payment_choice = "Q";
     rig.loan.specified_payment = 99.5;
     rig.loan.full_schedule = "Q";
     ASSERT_EQ(run_dialog(rig.loan, rig.screen, rig.channel, c.lines), kNoRunTimeError);
@@ -377,17 +374,17 @@ TEST(EntryDialogTest, ControlBytesOfAnswerFilesBecomeBlanksInTheTextsTheReportPr
     std::unique_ptr<Console> console = make_line_console(input[0], output);
     MemoryPrinter printer;
     ReportChannel channel(*console, printer.opener());
-    LoanRecord loan;
+    TestLoan loan;
     loan.interest_method = "Q";
     loan.specified_payment = 99.5;
     RunProgress progress;
-    EXPECT_EQ(run_time_error_of([&] { run_entry_dialog(loan, *console, channel, progress); }),
+    EXPECT_EQ(run_time_error_of([&] { run_entry_dialog(loan, loan, *console, channel, progress); }),
               kNoRunTimeError);
     // The loan type is a home loan's as the screen showed it, so the method
     // is not asked; the answers kept only to be compared keep their control
     // bytes, so "Y" and a vertical tab is not "Y" and no payment is asked.
     expect_filled(loan, {"E", "SCRN:", "HOME EQUITY", "Q", "JOHN @  NA  SMITH", "12 ELM ST", "SPRINGFIELD, IL",
-                         30.0f, 0.0f, "Y\v", 99.5, "N\x1b", 91.0f, 1.0f, 30.0f, 50000.0, 8.0f});
+                         30.0f, 0.0f, 99.5, "N\x1b", 91.0f, 1.0f, 30.0f, 50000.0, 8.0f});
   }
   close(input[0]);
   close(output);

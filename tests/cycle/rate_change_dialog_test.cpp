@@ -9,6 +9,7 @@
 #include "engine/run_time_error.h"
 #include "tests/support/run_time_error_check.h"
 #include "tests/support/test_console.h"
+#include "tests/support/test_loan.h"
 
 namespace amortize {
 namespace {
@@ -35,7 +36,7 @@ std::string a(const std::string& answer) { return "? " + answer + "\n\n"; }
 
 struct Dialog {
   TestConsole console;
-  LoanRecord loan;
+  TestLoan loan;
 
   explicit Dialog(float first_due_year = 91) {
     loan.first_due_year = first_due_year;
@@ -66,7 +67,6 @@ TEST(RateChangeDialog, OneChangeFillsTheFirstEntry) {
   EXPECT_EQ(changes.days_at_old_rate[1], 15.0f);
   EXPECT_EQ(changes.new_rate_percent[1], 11.5f);
   EXPECT_EQ(changes.effective_month[1], 3.0f);
-  EXPECT_EQ(d.loan.payment_choice, "N");
 }
 
 TEST(RateChangeDialog, DaysAboveTwentyNineAreAskedAgainWithoutAMessage) {
@@ -99,7 +99,6 @@ TEST(RateChangeDialog, OnlyUpperCaseYAsksAnotherChange) {
     Dialog d;
     EXPECT_EQ(d.run({"10", "2,91", "0", "11", c.answer, "5,92", "10", "12", "N"}), kNoRunTimeError);
     EXPECT_EQ(d.loan.rate_change_count, c.count);
-    EXPECT_EQ(d.loan.payment_choice, c.count == 1 ? c.answer : "N");
     if (c.count == 2) {
       EXPECT_EQ(d.loan.rate_changes.change_month[2], 5.0f);
       EXPECT_EQ(d.loan.rate_changes.effective_month[2], 18.0f);

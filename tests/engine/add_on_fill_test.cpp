@@ -17,7 +17,7 @@ constexpr double kBits = 1e-9;
 
 // 10000.00 at 12 % over 36 months, 45 days in the first period, first
 // payment March 91: months 3 .. 38.
-LoanRecord add_on_loan(const char* method) {
+TestLoan add_on_loan(const char* method) {
   return make_loan({.loan_type = "AUTO", .interest_method = method, .years = 3,
                     .principal = 10000, .rate_percent = 12, .first_period_days = 45,
                     .first_due_month = 3, .first_due_year = 91});
@@ -26,21 +26,21 @@ LoanRecord add_on_loan(const char* method) {
 TEST(AddOnLoan, PaymentFinancesTheExtraInterest) {
   for (const char* method : {"S", "R"}) {
     SCOPED_TRACE(method);
-    LoanRecord loan = add_on_loan(method);
+    TestLoan loan = add_on_loan(method);
     RecordingSink sink;
-    ASSERT_EQ(figure_loan(loan, sink), WalkEnd::kCompleted);
+    ASSERT_EQ(figure(loan, sink), WalkEnd::kCompleted);
     EXPECT_EQ(loan.monthly_rate, 0.01f);
     EXPECT_EQ(loan.first_period_extra_interest, 50.00f);
     EXPECT_EQ(loan.computed_payment, 333.82);
     EXPECT_EQ(loan.monthly_payment, 333.82);
     EXPECT_EQ(loan.first_payment, 333.82);  // not 333.82 + 50.00
-    EXPECT_EQ(loan.sum_of_digits, 666.0f);
-    EXPECT_EQ(loan.finance_charge, 2017.5199999999998);
     EXPECT_EQ(sink.outline(), "r3..r12 y1991 r13..r24 y1992 r25..r36 y1993 r37..r38 closed");
     EXPECT_TRUE(is_completed_schedule(loan, sink));
-    // Over the life of the loan the interest is the finance charge. The sum
-    // is the test's own (no field holds it), so it is compared to the bits.
-    EXPECT_NEAR(loan.total_interest + loan.year_interest, 2017.52, kBits);
+    // Over the life of the loan the interest is the finance charge,
+    // 36 * 333.82 - 10000, to the bits.
+    EXPECT_NEAR(sink.closing().life_interest, 2017.52, kBits);
+    // The rule of 78s gives the first month 36 of the 666 parts of it.
+    if (loan.interest_method == "R") EXPECT_EQ(sink.row_of_month(3).interest, 109.06);
   }
 }
 
@@ -70,9 +70,9 @@ TEST(AddOnLoan, MonthByMonth) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.method << " month " << c.k);
-    LoanRecord loan = add_on_loan(c.method);
+    TestLoan loan = add_on_loan(c.method);
     RecordingSink sink;
-    figure_loan(loan, sink);
+    figure(loan, sink);
     const ScheduleRow row = sink.row_of_month(c.k);
     EXPECT_EQ(row.payment, 333.82);
     EXPECT_EQ(row.interest, c.interest);
@@ -91,9 +91,9 @@ TEST(AddOnLoan, YearTotals) {
                         {"R", {954.25, 745.21, 308.9899999999999}, 9.070000000000501}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.method);
-    LoanRecord loan = add_on_loan(c.method);
+    TestLoan loan = add_on_loan(c.method);
     RecordingSink sink;
-    figure_loan(loan, sink);
+    figure(loan, sink);
     std::size_t year = 0;
     for (const SinkEvent& event : sink.events) {
       if (event.kind != SinkEvent::kYearTotal) continue;
@@ -103,44 +103,44 @@ TEST(AddOnLoan, YearTotals) {
       ++year;
     }
     EXPECT_EQ(year, 3u);
-    EXPECT_EQ(loan.year_interest, c.last_year);
+    EXPECT_EQ(sink.closing().last_year_interest, c.last_year);
   }
 }
 
 TEST(AddOnLoan, RuleOf78sRoundsTheRunningTotalToCents) {
-  LoanRecord loan = add_on_loan("R");
+  TestLoan loan = add_on_loan("R");
   RecordingSink sink;
-  figure_loan(loan, sink);
+  figure(loan, sink);
   EXPECT_EQ(loan.tables.principal_repaid[3], 224.76);
   EXPECT_EQ(loan.tables.principal_repaid[4], 452.55);
   EXPECT_EQ(loan.tables.principal_repaid[37], 9669.19);
   // The last month's principal keeps the value of the allocation; the row
   // shows the whole balance left.
   EXPECT_EQ(loan.tables.principal_for[38], 333.82 - 3.03);
-  EXPECT_EQ(loan.final_principal, 330.8099999999995);
+  EXPECT_EQ(sink.final_row().principal, 330.8099999999995);
 }
 
 TEST(AddOnLoan, JanuaryFirstPaymentStartsFromIndexZero) {
   for (const char* method : {"S", "R"}) {
     SCOPED_TRACE(method);
-    LoanRecord loan = make_loan({.loan_type = "AUTO", .interest_method = method, .years = 1,
+    TestLoan loan = make_loan({.loan_type = "AUTO", .interest_method = method, .years = 1,
                                  .principal = 1200, .rate_percent = 12,
                                  .first_due_month = 1});
     loan.tables.principal_repaid[0] = 999;  // left by an earlier run
     RecordingSink sink;
-    ASSERT_EQ(figure_loan(loan, sink), WalkEnd::kCompleted);
+    ASSERT_EQ(figure(loan, sink), WalkEnd::kCompleted);
     EXPECT_EQ(loan.tables.principal_repaid[0], 0.0);
     EXPECT_EQ(loan.computed_payment, 106.62);
     EXPECT_EQ(sink.outline(), "r1..r12 closed");
     EXPECT_TRUE(is_completed_schedule(loan, sink));
     EXPECT_EQ(sink.row_of_month(12).payment, 106.62);
   }
-  LoanRecord loan = make_loan({.loan_type = "AUTO", .interest_method = "R", .years = 1,
+  TestLoan loan = make_loan({.loan_type = "AUTO", .interest_method = "R", .years = 1,
                                .principal = 1200, .rate_percent = 12, .first_due_month = 1});
   RecordingSink sink;
-  figure_loan(loan, sink);
-  EXPECT_EQ(loan.sum_of_digits, 78.0f);
-  EXPECT_EQ(loan.finance_charge, 79.44000000000005);
+  figure(loan, sink);
+  // The finance charge 12 * 106.62 - 1200 = 79.44 in 78 parts, to the bits.
+  EXPECT_NEAR(sink.closing().life_interest, 79.44, kBits);
   EXPECT_EQ(sink.row_of_month(1).interest, 12.22);  // 12/78 of 79.44
   EXPECT_EQ(sink.row_of_month(12).interest, 1.0200000000000955);
 }
@@ -152,9 +152,9 @@ TEST(AddOnLoan, ThirtyDayFirstPeriodFinancesNothingBeyondThePrincipal) {
   };
   for (const Case& c : {Case{"AUTO", PaymentPath::kAddOn}, Case{"HOME", PaymentPath::kLevel}}) {
     SCOPED_TRACE(c.loan_type);
-    LoanRecord loan = make_loan({.loan_type = c.loan_type, .years = 3, .principal = 10000,
+    TestLoan loan = make_loan({.loan_type = c.loan_type, .years = 3, .principal = 10000,
                                  .rate_percent = 12, .first_period_days = 30});
-    EXPECT_EQ(compute_payment(loan), c.path);
+    EXPECT_EQ(compute_payment(loan, loan), c.path);
     EXPECT_EQ(loan.first_period_extra_interest, 0.0f);
     EXPECT_EQ(loan.computed_payment, 332.14);
   }

@@ -55,7 +55,7 @@ TEST(TableIndex, RoundsToNearestWithTiesToEven) {
 static_assert(ScheduleTables::kLastMonthIndex == 435);
 static_assert(RateChangeTable::kLastChange == 10);
 static_assert(RateChangeTable::kLastEffectiveEntry == 12);
-static_assert(RateChangeTable::kLastAdjustmentEntry == 25);
+static_assert(LoanFigures::kLastAdjustmentEntry == 25);
 
 TEST(ScheduleTables, HoldIndexesZeroTo435) {
   constexpr long double kLast = ScheduleTables::kLastMonthIndex;
@@ -75,20 +75,21 @@ TEST(ScheduleTables, HoldIndexesZeroTo435) {
 TEST(RateChangeTable, TypedColumnsStopAtTheTenthChange) {
   constexpr long double kLastChange = RateChangeTable::kLastChange;
   constexpr long double kLastEffective = RateChangeTable::kLastEffectiveEntry;
-  constexpr long double kLastAdjustment = RateChangeTable::kLastAdjustmentEntry;
+  constexpr long double kLastAdjustment = LoanFigures::kLastAdjustmentEntry;
   RateChangeTable changes;
   changes.new_rate_percent[kLastChange] = 9.5f;
   EXPECT_EQ(changes.new_rate_percent[kLastChange], 9.5f);
   EXPECT_RUN_TIME_ERROR(changes.new_rate_percent[kLastChange + 1] = 1, "Subscript out of range");
   changes.effective_month[kLastEffective] = 1;
   EXPECT_RUN_TIME_ERROR(changes.effective_month[kLastEffective + 1] = 1, "Subscript out of range");
-  changes.interest_adjustment[kLastAdjustment] = 1;
-  EXPECT_RUN_TIME_ERROR(changes.interest_adjustment[kLastAdjustment + 1] = 1,
+  LoanFigures figures;
+  figures.interest_adjustment[kLastAdjustment] = 1;
+  EXPECT_RUN_TIME_ERROR(figures.interest_adjustment[kLastAdjustment + 1] = 1,
                         "Subscript out of range");
   // Below entry 0 (what rounds to -1) each column refuses as well.
   EXPECT_RUN_TIME_ERROR(changes.new_rate_percent[-0.51L] = 1, "Subscript out of range");
   EXPECT_RUN_TIME_ERROR(changes.effective_month[-1] = 1, "Subscript out of range");
-  EXPECT_RUN_TIME_ERROR(changes.interest_adjustment[-1] = 1, "Subscript out of range");
+  EXPECT_RUN_TIME_ERROR(figures.interest_adjustment[-1] = 1, "Subscript out of range");
   EXPECT_RUN_TIME_ERROR(static_cast<void>(changes.days_at_old_rate[-1]), "Subscript out of range");
 }
 
@@ -139,7 +140,7 @@ TEST(IsHomeLoan, OnlyTheThreeExactTexts) {
                         {"", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.loan_type);
-    LoanRecord loan;
+    TestLoan loan;
     loan.loan_type = c.loan_type;
     EXPECT_EQ(is_home_loan(loan), c.home);
   }

@@ -9,10 +9,10 @@ namespace amortize {
 namespace {
 
 TEST(ComputePayment, ThirtyYearHomeLoanAtTenAndAHalfPercent) {
-  LoanRecord loan =
+  TestLoan loan =
       make_loan({.loan_type = "HOME", .years = 30, .principal = 100000, .rate_percent = 10.5f});
   loan.term_months = 999;  // a stale value: the term is worked out again
-  EXPECT_EQ(compute_payment(loan), PaymentPath::kLevel);
+  EXPECT_EQ(compute_payment(loan, loan), PaymentPath::kLevel);
   EXPECT_EQ(loan.term_months, 360.0f);
   EXPECT_EQ(loan.monthly_rate, 0.00875f);
   EXPECT_EQ(loan.first_period_extra_interest, 0.0f);
@@ -28,9 +28,9 @@ TEST(ComputePayment, FirstPeriodExtraInterestBeyondThirtyDays) {
   const Case cases[] = {{45, 500.00f}, {15, -500.00f}, {30, 0.0f}, {31, 33.33f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.days);
-    LoanRecord loan = make_loan({.loan_type = "HOME", .years = 30, .principal = 100000,
+    TestLoan loan = make_loan({.loan_type = "HOME", .years = 30, .principal = 100000,
                                  .rate_percent = 12, .first_period_days = c.days});
-    compute_payment(loan);
+    compute_payment(loan, loan);
     EXPECT_EQ(loan.monthly_rate, 0.01f);
     EXPECT_EQ(loan.first_period_extra_interest, c.extra);
     // The extra interest goes to the first payment, not into the level one.
@@ -41,9 +41,9 @@ TEST(ComputePayment, FirstPeriodExtraInterestBeyondThirtyDays) {
 TEST(ComputePayment, ZeroRateSplitsThePrincipalEvenlyWhateverTheMethod) {
   for (const char* method : {"S", "R"}) {
     SCOPED_TRACE(method);
-    LoanRecord loan = make_loan({.loan_type = "AUTO", .interest_method = method, .months = 7,
+    TestLoan loan = make_loan({.loan_type = "AUTO", .interest_method = method, .months = 7,
                                  .principal = 1000, .rate_percent = 0, .first_period_days = 45});
-    EXPECT_EQ(compute_payment(loan), PaymentPath::kLevel);
+    EXPECT_EQ(compute_payment(loan, loan), PaymentPath::kLevel);
     EXPECT_EQ(loan.monthly_rate, 0.0f);
     EXPECT_EQ(loan.first_period_extra_interest, 0.0f);
     EXPECT_EQ(loan.computed_payment, 142.86);
@@ -78,10 +78,10 @@ TEST(ComputePayment, PathFollowsTermTypeRateAndSpecifiedPayment) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    LoanRecord loan = make_loan({.loan_type = c.loan_type, .years = c.years, .months = c.months,
+    TestLoan loan = make_loan({.loan_type = c.loan_type, .years = c.years, .months = c.months,
                                  .principal = 10000, .rate_percent = c.rate,
                                  .specified_payment = c.specified});
-    EXPECT_EQ(compute_payment(loan), c.path);
+    EXPECT_EQ(compute_payment(loan, loan), c.path);
     if (c.path != PaymentPath::kSinglePayment) {
       EXPECT_EQ(loan.computed_payment, c.computed);
     }
@@ -89,9 +89,9 @@ TEST(ComputePayment, PathFollowsTermTypeRateAndSpecifiedPayment) {
 }
 
 TEST(ComputePayment, SpecifiedPaymentIsKeptAsTyped) {
-  LoanRecord loan = make_loan({.loan_type = "HOME", .years = 30, .principal = 100000,
+  TestLoan loan = make_loan({.loan_type = "HOME", .years = 30, .principal = 100000,
                                .rate_percent = 10.5f, .specified_payment = 1234.567});
-  EXPECT_EQ(compute_payment(loan), PaymentPath::kLevel);
+  EXPECT_EQ(compute_payment(loan, loan), PaymentPath::kLevel);
   EXPECT_EQ(loan.monthly_payment, 1234.567);
   EXPECT_EQ(loan.computed_payment, 914.74);
   EXPECT_EQ(loan.specified_payment, 1234.567);
@@ -122,7 +122,7 @@ TEST(SettleTerm, ATermOfAtMostSixMonthsBecomesItsWholeMonthsOfDays) {
   for (const TermCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.years << " years " << c.months << " months "
                                     << c.days << " days");
-    LoanRecord loan = make_loan({.years = c.years, .months = c.months, .principal = 1000,
+    TestLoan loan = make_loan({.years = c.years, .months = c.months, .principal = 1000,
                                  .rate_percent = 12, .first_period_days = c.days});
     EXPECT_EQ(term_form(loan), c.form);
     settle_term(loan);
@@ -149,11 +149,11 @@ TEST(ComputePayment, DaysOfAZeroTermDecideBetweenSingleAndInstalment) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.days);
-    LoanRecord loan = make_loan({.loan_type = c.loan_type, .principal = 1000, .rate_percent = 12,
+    TestLoan loan = make_loan({.loan_type = c.loan_type, .principal = 1000, .rate_percent = 12,
                                  .first_period_days = c.days, .first_due_month = 5});
     settle_term(loan);
     RecordingSink sink;
-    EXPECT_EQ(figure_loan(loan, sink), WalkEnd::kCompleted);
+    EXPECT_EQ(figure(loan, sink), WalkEnd::kCompleted);
     if (c.path == PaymentPath::kSinglePayment) {
       EXPECT_EQ(loan.term_months, 3.0f);
       EXPECT_EQ(sink.outline(), "r1 closed");
@@ -198,8 +198,8 @@ TEST(ComputePayment, ArithmeticFaultsAreRunTimeErrors) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    LoanRecord loan = make_loan(c.terms);
-    EXPECT_RUN_TIME_ERROR(compute_payment(loan), c.error);
+    TestLoan loan = make_loan(c.terms);
+    EXPECT_RUN_TIME_ERROR(compute_payment(loan, loan), c.error);
   }
 }
 

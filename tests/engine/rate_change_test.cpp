@@ -29,8 +29,8 @@ struct Change {
   float rate;
 };
 
-LoanRecord variable_loan(const LoanTerms& terms, const std::vector<Change>& changes) {
-  LoanRecord loan = make_loan(terms);
+TestLoan variable_loan(const LoanTerms& terms, const std::vector<Change>& changes) {
+  TestLoan loan = make_loan(terms);
   loan.fixed_rate_flag = 0;
   float j = 0;
   for (const Change& c : changes) {
@@ -48,25 +48,28 @@ LoanRecord variable_loan(const LoanTerms& terms, const std::vector<Change>& chan
 const LoanTerms kHomeLoan = {.years = 15, .principal = 50000, .rate_percent = 10,
                              .first_due_month = 1, .first_due_year = 90};
 
-// The tables just before the recomputation runs, for the figures at the old
-// rate.
-ScheduleTables tables_at_old_rate;
-void keep_old_tables_then_recompute(LoanRecord& loan, FiguringProgress*) {
-  tables_at_old_rate = loan.tables;
-  recompute_rate_changes(loan);
+// The tables as the fill leaves them before the rate changes, for the
+// figures at the old rate: the loan figured at its fixed initial rate (the
+// walk changes only the final month's entries).
+ScheduleTables tables_at_old_rate(TestLoan loan) {
+  loan.fixed_rate_flag = 1;
+  RecordingSink sink;
+  figure(loan, sink);
+  return loan.tables;
 }
 
 TEST(RateChange, ElevenPercentFromDecemberWithFifteenDaysAtTheOldRate) {
   // Changed in December of year 90: effective month 13.
-  LoanRecord loan = variable_loan(kHomeLoan, {{13, 15, 11}});
+  TestLoan loan = variable_loan(kHomeLoan, {{13, 15, 11}});
+  const ScheduleTables old_rate = tables_at_old_rate(loan);
   RecordingSink sink;
-  ASSERT_EQ(figure_loan(loan, sink, keep_old_tables_then_recompute), WalkEnd::kCompleted);
+  ASSERT_EQ(figure(loan, sink), WalkEnd::kCompleted);
   EXPECT_EQ(loan.monthly_payment, 537.30);
-  EXPECT_EQ(tables_at_old_rate.interest_for[13], 404.04);
-  EXPECT_EQ(tables_at_old_rate.principal_repaid[12], 1515.7999999999993);
+  EXPECT_EQ(old_rate.interest_for[13], 404.04);
+  EXPECT_EQ(old_rate.principal_repaid[12], 1515.7999999999993);
 
   // Half of month 13's old interest is carried into the balance.
-  EXPECT_EQ(loan.rate_changes.interest_adjustment[1], 202.02);
+  EXPECT_EQ(loan.interest_adjustment[1], 202.02);
   EXPECT_EQ(loan.tables.principal_repaid[12], 1313.7799999999993);
   EXPECT_EQ(loan.monthly_rate, 0.00916666667f);
   // 223.145 at the new rate for 15 days plus the 202.02, not rounded.
@@ -77,8 +80,6 @@ TEST(RateChange, ElevenPercentFromDecemberWithFifteenDaysAtTheOldRate) {
   // Extended three times; paid off in month 207, 27 months past the term.
   EXPECT_EQ(loan.term_years, 18.0f);
   EXPECT_EQ(loan.term_months, 180.0f);
-  EXPECT_EQ(loan.last_month_index, 216.0f);
-  EXPECT_EQ(loan.current_month, 207.0f);
   const ScheduleRow final_row = sink.final_row();
   EXPECT_EQ(final_row.month_index, 207.0f);
   EXPECT_EQ(final_row.month, 3.0f);
@@ -90,8 +91,12 @@ TEST(RateChange, ElevenPercentFromDecemberWithFifteenDaysAtTheOldRate) {
   // Rows of month 12 and 13 as the report shows them.
   EXPECT_EQ(sink.row_of_month(12).balance, 48686.22);
   EXPECT_EQ(sink.row_of_month(13).payment, 537.30);
-  // The test's own sum (no field holds it): to the bits, not exact.
-  EXPECT_NEAR(loan.total_interest + loan.year_interest, 60673.775, kBits);
+  // The test's own sum of the year totals and the last year's interest: to
+  // the bits, not exact.
+  double interest = sink.closing().last_year_interest;
+  for (const SinkEvent& event : sink.events)
+    if (event.kind == SinkEvent::kYearTotal) interest += event.amount;
+  EXPECT_NEAR(interest, 60673.775, kBits);
 }
 
 TEST(SettleFirstDueMonth, VariableRateMonthThirteenBecomesJanuaryWithItsChangesRefigured) {
@@ -110,14 +115,14 @@ TEST(SettleFirstDueMonth, VariableRateMonthThirteenBecomesJanuaryWithItsChangesR
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    LoanRecord loan = make_loan({.years = 30, .principal = 100000, .rate_percent = 10,
+    TestLoan loan = make_loan({.years = 30, .principal = 100000, .rate_percent = 10,
                                  .first_due_month = c.due.month, .first_due_year = c.due.year});
     loan.fixed_rate_flag = c.fixed_rate_flag;
     loan.rate_change_count = 1;
     loan.rate_changes.change_month[1] = 6;
     loan.rate_changes.change_year[1] = 96;
     loan.rate_changes.effective_month[1] = effective_month(6, 96, c.due.year);
-    settle_first_due_month(loan);
+    settle_first_due_month(loan, loan);
     EXPECT_EQ(loan.first_due_month, c.after.month);
     EXPECT_EQ(loan.first_due_year, c.after.year);
     EXPECT_EQ(loan.rate_changes.effective_month[1], c.effective_after);
@@ -126,11 +131,11 @@ TEST(SettleFirstDueMonth, VariableRateMonthThirteenBecomesJanuaryWithItsChangesR
 
 TEST(RateChange, ClosingCallCarriesEachChangesPairAndTheExtension) {
   // The loan above, its change typed as December of year 90.
-  LoanRecord loan = variable_loan(kHomeLoan, {{13, 15, 11}});
+  TestLoan loan = variable_loan(kHomeLoan, {{13, 15, 11}});
   loan.rate_changes.change_month[1] = 12;
   loan.rate_changes.change_year[1] = 90;
   RecordingSink sink;
-  ASSERT_EQ(figure_loan(loan, sink, recompute_rate_changes), WalkEnd::kCompleted);
+  ASSERT_EQ(figure(loan, sink), WalkEnd::kCompleted);
   const ClosingValues closing = sink.closing();
   EXPECT_EQ(closing.last_year, 2007.0f);
   EXPECT_EQ(closing.life_interest, 60673.775);
@@ -161,13 +166,13 @@ TEST(RateChange, ClosingGivesTheChangesYearInTheSchedulesCalendar) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.month << "/" << c.year << " from year " << c.first_due_year);
-    LoanRecord loan;
+    TestLoan loan;
     loan.first_due_year = c.first_due_year;
     loan.rate_change_count = 1;
     loan.rate_changes.change_month[1] = c.month;
     loan.rate_changes.change_year[1] = c.year;
     loan.rate_changes.effective_month[1] = effective_month(c.month, c.year, c.first_due_year);
-    EXPECT_EQ(LoanClosing(loan).rate_change(1).calendar_year, c.calendar_year);
+    EXPECT_EQ(LoanClosing(loan, loan, {}).rate_change(1).calendar_year, c.calendar_year);
   }
 }
 
@@ -190,9 +195,9 @@ TEST(RateChange, RowsCarryTheRateInForce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    LoanRecord loan = variable_loan(kHomeLoan, c.changes);
+    TestLoan loan = variable_loan(kHomeLoan, c.changes);
     RecordingSink sink;
-    ASSERT_EQ(figure_loan(loan, sink, recompute_rate_changes), WalkEnd::kCompleted);
+    ASSERT_EQ(figure(loan, sink), WalkEnd::kCompleted);
     for (const auto& [k, rate] : c.month_rates) {
       SCOPED_TRACE(k);
       const ScheduleRow row = sink.row_of_month(k);
@@ -204,10 +209,10 @@ TEST(RateChange, RowsCarryTheRateInForce) {
   }
   // Without the recomputation every row has the typed rate, whatever the
   // table holds: the fixed-rate run of a loan that was variable before.
-  LoanRecord loan = variable_loan(kHomeLoan, {{13, 0, 11}});
+  TestLoan loan = variable_loan(kHomeLoan, {{13, 0, 11}});
   loan.fixed_rate_flag = 1;
   RecordingSink sink;
-  figure_loan(loan, sink, recompute_rate_changes);
+  figure(loan, sink);
   EXPECT_EQ(sink.row_of_month(13).rate_percent, 10.0f);
   EXPECT_EQ(sink.final_row().rate_percent, 10.0f);
 }
@@ -221,7 +226,7 @@ struct MonthFigures {
 TEST(RateChange, EdgeCases) {
   struct Case {
     const char* name;
-    LoanRecord loan;
+    TestLoan loan;
     std::vector<MonthFigures> months;
     float repaid_index;     // an entry of principal_repaid to check
     double repaid;
@@ -256,9 +261,9 @@ TEST(RateChange, EdgeCases) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    LoanRecord loan = c.loan;
+    TestLoan loan = c.loan;
     RecordingSink sink;
-    ASSERT_EQ(figure_loan(loan, sink, recompute_rate_changes), WalkEnd::kCompleted);
+    ASSERT_EQ(figure(loan, sink), WalkEnd::kCompleted);
     for (const MonthFigures& month : c.months) {
       SCOPED_TRACE(month.k);
       EXPECT_EQ(loan.tables.interest_for[month.k], month.interest);
@@ -289,11 +294,11 @@ TEST(RateChange, BalanceOfExactlyOnePaymentExtendsOnlyInTheExtension) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.principal);
-    LoanRecord loan = variable_loan({.years = 2, .principal = c.principal, .rate_percent = 12,
+    TestLoan loan = variable_loan({.years = 2, .principal = c.principal, .rate_percent = 12,
                                      .specified_payment = 100},
                                     {{1, 0, 0}});
     RecordingSink sink;
-    ASSERT_EQ(figure_loan(loan, sink, recompute_rate_changes), WalkEnd::kCompleted);
+    ASSERT_EQ(figure(loan, sink), WalkEnd::kCompleted);
     EXPECT_EQ(loan.term_years, c.term_years);
     EXPECT_EQ(sink.final_row().month_index, c.final_month);
     EXPECT_EQ(sink.final_row().payment, 100.00);
@@ -309,13 +314,12 @@ TEST(RateChange, ExtensionOfATermOfPartMonthsEndsWhereItsMonthsStepPastTheLastOn
   // and lose a bit at 32, so they read 35.0100021 and then 36.0100021,
   // past the last month without meeting it: the pass ends by its loop
   // condition, no further year, months 24 to 35 repaid 100.00 each.
-  LoanRecord loan = variable_loan({.years = 2, .months = 0.01f, .principal = 3600,
+  TestLoan loan = variable_loan({.years = 2, .months = 0.01f, .principal = 3600,
                                    .rate_percent = 0, .specified_payment = 100},
                                   {{24.01f, 0, 0}});
   RecordingSink sink;
-  ASSERT_EQ(figure_loan(loan, sink, recompute_rate_changes), WalkEnd::kCompleted);
+  ASSERT_EQ(figure(loan, sink), WalkEnd::kCompleted);
   EXPECT_EQ(loan.term_years, 3.0f);
-  EXPECT_EQ(loan.last_month_index, 36.0099983f);
   EXPECT_EQ(loan.tables.principal_repaid[23], 2300.00);
   EXPECT_EQ(loan.tables.principal_repaid[24], 2400.00);
   EXPECT_EQ(loan.tables.principal_repaid[35], 3500.00);
@@ -335,14 +339,13 @@ TEST(RateChange, ExtensionEndsWhenItsLastMonthOwesLessThanAPaymentButMoreWithIts
   // term to 3 years. Month 36 then owes 99.02, less than a payment, and its
   // interest of 0.99 makes it more: the pass ends there without a further
   // year, and month 36 is the final one, 99.02 + 0.99 = 100.01.
-  LoanRecord loan = variable_loan({.years = 2, .principal = 3513.38, .rate_percent = 0,
+  TestLoan loan = variable_loan({.years = 2, .principal = 3513.38, .rate_percent = 0,
                                    .specified_payment = 100},
                                   {{24, 0, 12}});
   RecordingSink sink;
-  ASSERT_EQ(figure_loan(loan, sink, recompute_rate_changes), WalkEnd::kCompleted);
+  ASSERT_EQ(figure(loan, sink), WalkEnd::kCompleted);
   EXPECT_EQ(loan.tables.interest_for[24], 12.13);
   EXPECT_EQ(loan.term_years, 3.0f);
-  EXPECT_EQ(loan.last_month_index, 36.0f);
   EXPECT_EQ(loan.tables.interest_for[36], 0.99);
   EXPECT_EQ(sink.outline(), "r1..r12 y1990 r13..r24 y1991 r25..r36 closed");
   const ScheduleRow final_row = sink.final_row();
@@ -356,16 +359,16 @@ TEST(RateChange, ExtensionEndsWhenItsLastMonthOwesLessThanAPaymentButMoreWithIts
 TEST(RateChange, ChangeAfterTheLastMonthOnlyCarriesItsAdjustment) {
   // A 12-month loan (last month 12) changed in June of the next year:
   // effective month 19, whose interest an earlier run left at 30.00.
-  LoanRecord fixed = make_loan({.years = 1, .principal = 10000, .rate_percent = 12});
+  TestLoan fixed = make_loan({.years = 1, .principal = 10000, .rate_percent = 12});
   RecordingSink fixed_sink;
-  figure_loan(fixed, fixed_sink);
+  figure(fixed, fixed_sink);
 
-  LoanRecord loan = variable_loan({.years = 1, .principal = 10000, .rate_percent = 12},
+  TestLoan loan = variable_loan({.years = 1, .principal = 10000, .rate_percent = 12},
                                   {{19, 10, 15}});
   loan.tables.interest_for[19] = 30.00;
   RecordingSink sink;
-  ASSERT_EQ(figure_loan(loan, sink, recompute_rate_changes), WalkEnd::kCompleted);
-  EXPECT_EQ(loan.rate_changes.interest_adjustment[1], 10.00);
+  ASSERT_EQ(figure(loan, sink), WalkEnd::kCompleted);
+  EXPECT_EQ(loan.interest_adjustment[1], 10.00);
   EXPECT_EQ(loan.tables.principal_repaid[18], -10.00);
   EXPECT_EQ(loan.tables.interest_for[19], 30.00);
   EXPECT_EQ(loan.monthly_rate, 0.0125f);
@@ -381,19 +384,19 @@ TEST(RateChange, ChangeAfterTheLastMonthOnlyCarriesItsAdjustment) {
 
 TEST(RateChange, TenChangesInTypingOrder) {
   // Months 13 .. 22, ten days each, alternately 10 % and 10.5 %.
-  LoanRecord loan = variable_loan(kHomeLoan, {{13, 10, 10},   {14, 10, 10.5f}, {15, 10, 10},
+  TestLoan loan = variable_loan(kHomeLoan, {{13, 10, 10},   {14, 10, 10.5f}, {15, 10, 10},
                                               {16, 10, 10.5f}, {17, 10, 10},   {18, 10, 10.5f},
                                               {19, 10, 10},   {20, 10, 10.5f}, {21, 10, 10},
                                               {22, 10, 10.5f}});
   RecordingSink sink;
-  ASSERT_EQ(figure_loan(loan, sink, recompute_rate_changes), WalkEnd::kCompleted);
+  ASSERT_EQ(figure(loan, sink), WalkEnd::kCompleted);
   const double adjustments[] = {134.68,           134.68333333333334, 141.46333333333334,
                                 134.77333333333334, 141.55666666666667, 134.86333333333332,
                                 141.65333333333334, 134.95333333333335, 141.75,
                                 135.04666666666665};
   for (int j = 1; j <= 10; ++j) {
     SCOPED_TRACE(j);
-    EXPECT_EQ(loan.rate_changes.interest_adjustment[j], adjustments[j - 1]);
+    EXPECT_EQ(loan.interest_adjustment[j], adjustments[j - 1]);
   }
   EXPECT_EQ(loan.monthly_rate, 0.00875f);
   EXPECT_EQ(loan.term_years, 25.0f);
@@ -401,7 +404,8 @@ TEST(RateChange, TenChangesInTypingOrder) {
 
   // The table has no eleventh entry.
   loan.rate_change_count = 11;
-  EXPECT_RUN_TIME_ERROR(recompute_rate_changes(loan), "Subscript out of range");
+  RecordingSink eleven;
+  EXPECT_RUN_TIME_ERROR(figure(loan, eleven), "Subscript out of range");
 }
 
 TEST(RateChange, RateWhoseLoanNeverPaysOffEndsAtTheTableBound) {
@@ -410,11 +414,11 @@ TEST(RateChange, RateWhoseLoanNeverPaysOffEndsAtTheTableBound) {
   // extensions (to month 432) do not pay it off, and the seventh passes 435.
   for (float rate : {12.0f, 10.5f}) {
     SCOPED_TRACE(rate);
-    LoanRecord loan = variable_loan({.years = 30, .principal = 100000, .rate_percent = 10,
+    TestLoan loan = variable_loan({.years = 30, .principal = 100000, .rate_percent = 10,
                                      .first_due_month = 1},
                                     {{13, 0, rate}});
     RecordingSink sink;
-    EXPECT_RUN_TIME_ERROR(figure_loan(loan, sink, recompute_rate_changes),
+    EXPECT_RUN_TIME_ERROR(figure(loan, sink),
                           "Subscript out of range");
     EXPECT_EQ(loan.monthly_payment, 877.57);
     EXPECT_EQ(loan.term_years, 37.0f);
@@ -423,21 +427,21 @@ TEST(RateChange, RateWhoseLoanNeverPaysOffEndsAtTheTableBound) {
 }
 
 TEST(RateChange, FixedRateAndSinglePaymentLoansAreNotRecomputed) {
-  LoanRecord fixed = variable_loan(kHomeLoan, {{13, 15, 11}});
+  TestLoan fixed = variable_loan(kHomeLoan, {{13, 15, 11}});
   fixed.fixed_rate_flag = 1;
   RecordingSink fixed_sink;
-  figure_loan(fixed, fixed_sink, recompute_rate_changes);
-  EXPECT_EQ(fixed.rate_changes.interest_adjustment[1], 0.0);
+  figure(fixed, fixed_sink);
+  EXPECT_EQ(fixed.interest_adjustment[1], 0.0);
   EXPECT_EQ(fixed.tables.interest_for[13], 404.04);
 
   // 90 days at 12 %: charged at the initial rate, no adjustment.
-  LoanRecord single = variable_loan({.principal = 10000, .rate_percent = 12,
+  TestLoan single = variable_loan({.principal = 10000, .rate_percent = 12,
                                      .first_period_days = 90, .first_due_month = 4},
                                     {{13, 15, 11}});
   single.term_extra_months = 3;  // as the heading leaves a loan of 90 days
   RecordingSink single_sink;
-  ASSERT_EQ(figure_loan(single, single_sink, recompute_rate_changes), WalkEnd::kCompleted);
-  EXPECT_EQ(single.rate_changes.interest_adjustment[1], 0.0);
+  ASSERT_EQ(figure(single, single_sink), WalkEnd::kCompleted);
+  EXPECT_EQ(single.interest_adjustment[1], 0.0);
   EXPECT_EQ(single_sink.final_row().interest, 295.8904109589041);
 }
 
@@ -468,7 +472,7 @@ TEST(EffectiveMonth, FiguredAgainFromANewFirstPaymentYear) {
   // Typed against a first payment in 90 (12/91 is month 25, 5/92 month 30);
   // once the first payment has moved to January of 91 they are months 13
   // and 18. The entry above rate_change_count is not touched.
-  LoanRecord loan = variable_loan(kHomeLoan, {{25, 0, 11}, {30, 0, 12}});
+  TestLoan loan = variable_loan(kHomeLoan, {{25, 0, 11}, {30, 0, 12}});
   RateChangeTable& changes = loan.rate_changes;
   changes.change_month[1] = 12;
   changes.change_year[1] = 91;

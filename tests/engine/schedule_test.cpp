@@ -19,11 +19,11 @@ namespace {
 // change to the order of the arithmetic shows as a changed figure here.
 
 TEST(FigureLoan, ThirtyYearHomeLoanFromFirstRowToFinalRow) {
-  LoanRecord loan = make_loan({.loan_type = "HOME", .years = 30, .principal = 100000,
+  TestLoan loan = make_loan({.loan_type = "HOME", .years = 30, .principal = 100000,
                                .rate_percent = 10.5f, .first_due_month = 1,
                                .first_due_year = 90});
   RecordingSink sink;
-  ASSERT_EQ(figure_loan(loan, sink), WalkEnd::kCompleted);
+  ASSERT_EQ(figure(loan, sink), WalkEnd::kCompleted);
   EXPECT_TRUE(is_completed_schedule(loan, sink));
   // 360 rows, a year total after every December but the last, the closing.
   EXPECT_EQ(sink.events.size(), 390u);
@@ -50,9 +50,6 @@ TEST(FigureLoan, ThirtyYearHomeLoanFromFirstRowToFinalRow) {
   EXPECT_EQ(final_row.payment, 912.3399999999493);
   EXPECT_EQ(final_row.principal, 904.4299999999494);
   EXPECT_EQ(final_row.interest, 7.91);
-  EXPECT_EQ(loan.current_month, 360.0f);
-  EXPECT_EQ(loan.year_interest, 599.3899999999999);
-  EXPECT_EQ(loan.total_interest, 228704.61000000002);
 
   // The closing lines' figures: the last year's total and the life of the
   // loan; no rate changes, no extension.
@@ -73,10 +70,10 @@ TEST(FigureLoan, InterestIsChargedAtTheStoredSingleRate) {
   const Case cases[] = {{10, 83333.34}, {11, 91666.66}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rate);
-    LoanRecord loan =
+    TestLoan loan =
         make_loan({.years = 30, .principal = 10000000, .rate_percent = c.rate});
     RecordingSink sink;
-    figure_loan(loan, sink);
+    figure(loan, sink);
     EXPECT_EQ(sink.row_of_month(1).interest, c.first_interest);
   }
 }
@@ -127,9 +124,9 @@ TEST(FigureLoan, RowsAndYearTotalsComeInCalendarOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    LoanRecord loan = make_loan(c.terms);
+    TestLoan loan = make_loan(c.terms);
     RecordingSink sink;
-    EXPECT_EQ(figure_loan(loan, sink), c.end);
+    EXPECT_EQ(figure(loan, sink), c.end);
     EXPECT_EQ(sink.outline(), c.outline);
     if (c.end == WalkEnd::kCompleted) {
       EXPECT_TRUE(is_completed_schedule(loan, sink));
@@ -151,10 +148,10 @@ TEST(FigureLoan, CalendarDatesFromTheTwoDigitYear) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.first_due_year << " k=" << c.k);
-    LoanRecord loan = make_loan({.years = 3, .principal = 10000, .rate_percent = 12,
+    TestLoan loan = make_loan({.years = 3, .principal = 10000, .rate_percent = 12,
                                  .first_due_month = 1, .first_due_year = c.first_due_year});
     RecordingSink sink;
-    figure_loan(loan, sink);
+    figure(loan, sink);
     const ScheduleRow row = sink.row_of_month(c.k);
     EXPECT_EQ(row.month, c.month);
     EXPECT_EQ(row.year, c.year);
@@ -164,18 +161,18 @@ TEST(FigureLoan, CalendarDatesFromTheTwoDigitYear) {
 }
 
 TEST(FigureLoan, YearTotalsNameTheirCalendarYear) {
-  LoanRecord loan = make_loan({.years = 3, .principal = 10000, .rate_percent = 12,
+  TestLoan loan = make_loan({.years = 3, .principal = 10000, .rate_percent = 12,
                                .first_due_month = 1, .first_due_year = 99});
   RecordingSink sink;
-  figure_loan(loan, sink);
+  figure(loan, sink);
   EXPECT_EQ(sink.outline(), "r1..r12 y1999 r13..r24 y2000 r25..r36 closed");
 }
 
 TEST(FigureLoan, PaymentOfHalfThePrincipalEndsInTheThirdMonth) {
-  LoanRecord loan = make_loan({.years = 5, .principal = 10000, .rate_percent = 12,
+  TestLoan loan = make_loan({.years = 5, .principal = 10000, .rate_percent = 12,
                                .first_due_month = 3, .specified_payment = 5000});
   RecordingSink sink;
-  ASSERT_EQ(figure_loan(loan, sink), WalkEnd::kCompleted);
+  ASSERT_EQ(figure(loan, sink), WalkEnd::kCompleted);
   EXPECT_EQ(loan.computed_payment, 222.44);
   EXPECT_EQ(sink.row_of_month(3).interest, 100.00);
   EXPECT_EQ(sink.row_of_month(3).principal, 4900.00);
@@ -185,14 +182,14 @@ TEST(FigureLoan, PaymentOfHalfThePrincipalEndsInTheThirdMonth) {
   EXPECT_EQ(final_row.interest, 1.51);
   EXPECT_EQ(final_row.payment, 152.51);  // the balance left, 151.00, plus interest
   EXPECT_EQ(final_row.principal, 151.00);
-  EXPECT_EQ(loan.current_month, 5.0f);
+  EXPECT_EQ(sink.final_row().month_index, 5.0f);
 }
 
 TEST(FigureLoan, PaymentBelowTheInterestGrowsTheBalance) {
-  LoanRecord loan = make_loan({.years = 1, .principal = 10000, .rate_percent = 12,
+  TestLoan loan = make_loan({.years = 1, .principal = 10000, .rate_percent = 12,
                                .first_due_month = 1, .specified_payment = 50});
   RecordingSink sink;
-  ASSERT_EQ(figure_loan(loan, sink), WalkEnd::kCompleted);
+  ASSERT_EQ(figure(loan, sink), WalkEnd::kCompleted);
   EXPECT_TRUE(is_completed_schedule(loan, sink));
   struct Case {
     float k;
@@ -222,11 +219,10 @@ TEST(FigureLoan, MonthAnswerThatIsNotWholeEndsWhereTheMonthLoopStepsPastTheTerm)
   // 200.00. The term's last month is 24.5, which no whole month index
   // meets: the loop runs to 24 and stops at 25, and the loop's exit value is
   // the final month, with the 100.00 left after 24 payments of 200.00.
-  LoanRecord loan = make_loan({.loan_type = "AUTO", .years = 2, .months = 0.5f, .principal = 4900,
+  TestLoan loan = make_loan({.loan_type = "AUTO", .years = 2, .months = 0.5f, .principal = 4900,
                                .rate_percent = 0, .first_due_month = 1, .first_due_year = 95});
   RecordingSink sink;
-  ASSERT_EQ(figure_loan(loan, sink), WalkEnd::kCompleted);
-  EXPECT_EQ(loan.last_month_index, 24.5f);
+  ASSERT_EQ(figure(loan, sink), WalkEnd::kCompleted);
   EXPECT_EQ(loan.computed_payment, 200.00);
   EXPECT_EQ(sink.outline(), "r1..r12 y1995 r13..r24 y1996 r25 closed");
   EXPECT_EQ(sink.row_of_month(24).payment, 200.00);
@@ -239,7 +235,6 @@ TEST(FigureLoan, MonthAnswerThatIsNotWholeEndsWhereTheMonthLoopStepsPastTheTerm)
   EXPECT_EQ(final_row.principal, 100.00);
   EXPECT_EQ(final_row.interest, 0.00);
   EXPECT_EQ(final_row.balance, 0.00);
-  EXPECT_EQ(loan.current_month, 25.0f);
 }
 
 TEST(FigureLoan, MonthIndexesEndAt435) {
@@ -255,23 +250,23 @@ TEST(FigureLoan, MonthIndexesEndAt435) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.years << "y" << c.months << "m from " << c.first_due_month);
-    LoanRecord loan = make_loan({.years = c.years, .months = c.months, .principal = 100000,
+    TestLoan loan = make_loan({.years = c.years, .months = c.months, .principal = 100000,
                                  .rate_percent = 10, .first_due_month = c.first_due_month});
     RecordingSink sink;
     if (c.fits) {
-      EXPECT_EQ(figure_loan(loan, sink), WalkEnd::kCompleted);
+      EXPECT_EQ(figure(loan, sink), WalkEnd::kCompleted);
       EXPECT_EQ(sink.final_row().month_index,
                 static_cast<float>(ScheduleTables::kLastMonthIndex));
       EXPECT_TRUE(is_completed_schedule(loan, sink));
     } else {
-      EXPECT_RUN_TIME_ERROR(figure_loan(loan, sink), "Subscript out of range");
+      EXPECT_RUN_TIME_ERROR(figure(loan, sink), "Subscript out of range");
       EXPECT_TRUE(sink.events.empty());
     }
   }
-  LoanRecord longest = make_loan({.years = 36, .months = 3, .principal = 100000,
+  TestLoan longest = make_loan({.years = 36, .months = 3, .principal = 100000,
                                   .rate_percent = 10, .first_due_month = 1});
   RecordingSink sink;
-  figure_loan(longest, sink);
+  figure(longest, sink);
   const ScheduleRow last = sink.row_of_month(static_cast<float>(ScheduleTables::kLastMonthIndex));
   EXPECT_EQ(last.year, 2026.0f);
   EXPECT_EQ(last.month, 3.0f);
@@ -281,11 +276,11 @@ TEST(FigureLoan, MonthIndexesEndAt435) {
 TEST(FigureLoan, SlotBeforeTheFirstPaymentIsClearedOfAnEarlierRun) {
   for (float first_due_month : {1.0f, 12.0f}) {
     SCOPED_TRACE(first_due_month);
-    LoanRecord loan = make_loan({.years = 2, .principal = 10000, .rate_percent = 12,
+    TestLoan loan = make_loan({.years = 2, .principal = 10000, .rate_percent = 12,
                                  .first_due_month = first_due_month});
     loan.tables.principal_repaid[first_due_month - 1] = 999;
     RecordingSink sink;
-    figure_loan(loan, sink);
+    figure(loan, sink);
     EXPECT_EQ(loan.tables.principal_repaid[first_due_month - 1], 0.0);
     EXPECT_EQ(sink.row_of_month(first_due_month).interest, 100.00);
     EXPECT_TRUE(is_completed_schedule(loan, sink));
@@ -293,53 +288,47 @@ TEST(FigureLoan, SlotBeforeTheFirstPaymentIsClearedOfAnEarlierRun) {
 }
 
 TEST(FigureLoan, FirstDueMonthBelowOneIsOutOfRange) {
-  LoanRecord loan = make_loan({.years = 1, .principal = 1000, .rate_percent = 12,
+  TestLoan loan = make_loan({.years = 1, .principal = 1000, .rate_percent = 12,
                                .first_due_month = -2});
   RecordingSink sink;
-  EXPECT_RUN_TIME_ERROR(figure_loan(loan, sink), "Subscript out of range");
+  EXPECT_RUN_TIME_ERROR(figure(loan, sink), "Subscript out of range");
   EXPECT_TRUE(sink.events.empty());
 }
 
-int recompute_calls = 0;
-// Marks month 3's interest, so a row shows whether the hook ran between
-// the fill (which would overwrite the mark) and the walk.
-void mark_rate_changes(LoanRecord& loan, FiguringProgress*) {
-  ++recompute_calls;
-  loan.tables.interest_for[3] = 12345.67;
-}
-
-TEST(FigureLoan, VariableRateLoanIsRecomputedBetweenFillAndWalk) {
+TEST(FigureLoan, VariableRateLoanHasItsChangesFiguredBetweenFillAndWalk) {
+  // 10000.00 at 12 % from March: month 3's interest is 100.00 at the
+  // initial rate, 200.00 once a change to 24 % from month 3 is figured.
   struct Case {
     const char* name;
     float fixed_rate_flag;
-    bool with_hook;
-    int calls;
     double month_3_interest;
+    float month_3_rate;
   };
   const Case cases[] = {
-      {"variable rate", 0, true, 1, 12345.67},
-      {"fixed rate", 1, true, 0, 100.00},
-      {"variable rate, no recomputation given", 0, false, 0, 100.00},
+      {"variable rate", 0, 200.00, 24},
+      {"fixed rate, the change left from an earlier run", 1, 100.00, 12},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    recompute_calls = 0;
-    LoanRecord loan = make_loan({.years = 2, .principal = 10000, .rate_percent = 12,
-                                 .first_due_month = 3});
+    TestLoan loan = make_loan({.years = 2, .principal = 10000, .rate_percent = 12,
+                               .first_due_month = 3});
     loan.fixed_rate_flag = c.fixed_rate_flag;
+    loan.rate_change_count = 1;
+    loan.rate_changes.effective_month[1] = 3;
+    loan.rate_changes.new_rate_percent[1] = 24;
     RecordingSink sink;
-    EXPECT_EQ(figure_loan(loan, sink, c.with_hook ? mark_rate_changes : nullptr),
-              WalkEnd::kCompleted);
-    EXPECT_EQ(recompute_calls, c.calls);
+    EXPECT_EQ(figure(loan, sink), WalkEnd::kCompleted);
     EXPECT_EQ(sink.row_of_month(3).interest, c.month_3_interest);
-    EXPECT_EQ(sink.outline(), "r3..r12 y1990 r13..r24 y1991 r25..r26 closed");
+    EXPECT_EQ(sink.row_of_month(3).rate_percent, c.month_3_rate);
+    EXPECT_TRUE(is_completed_schedule(loan, sink));
   }
 }
 
-// An extension by the recomputation raises term_years only.
-void extend_by_a_year(LoanRecord& loan, FiguringProgress*) { loan.term_years += 1; }
-
 TEST(FigureLoan, ExtensionCountsForLaterYearsButNotForTheFirst) {
+  // 10000.00 at 12 % paid 300.00 a month from January: a change to the same
+  // 12 % from month 1 figures every month as the fill did and extends the
+  // term to the payoff in month 41 (10000.00 takes 40.7 payments of 300.00
+  // at 1 % a month).
   struct Case {
     const char* name;
     float years;
@@ -349,36 +338,37 @@ TEST(FigureLoan, ExtensionCountsForLaterYearsButNotForTheFirst) {
       // The first year ends on the agreed term: the final payment carries
       // the balance the small payments left.
       {"12 months from January", 1, "r1..r12 closed"},
-      {"24 months from January", 2, "r1..r12 y1990 r13..r24 y1991 r25..r36 closed"},
+      {"24 months from January", 2, "r1..r12 y1990 r13..r24 y1991 r25..r36 y1992 r37..r41 closed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    LoanRecord loan = make_loan({.years = c.years, .principal = 10000, .rate_percent = 12,
-                                 .first_due_month = 1, .specified_payment = 300});
-    loan.fixed_rate_flag = 0;
-    RecordingSink sink;
-    ASSERT_EQ(figure_loan(loan, sink, extend_by_a_year), WalkEnd::kCompleted);
-    EXPECT_EQ(sink.outline(), c.outline);
-  }
-  LoanRecord loan = make_loan({.years = 1, .principal = 10000, .rate_percent = 12,
+    TestLoan loan = make_loan({.years = c.years, .principal = 10000, .rate_percent = 12,
                                .first_due_month = 1, .specified_payment = 300});
-  loan.fixed_rate_flag = 0;
-  RecordingSink sink;
-  figure_loan(loan, sink, extend_by_a_year);
-  EXPECT_EQ(sink.row_of_month(12).payment, 7763.51);
-  EXPECT_EQ(sink.row_of_month(12).principal, 7686.64);
-  EXPECT_TRUE(is_completed_schedule(loan, sink));
+    loan.fixed_rate_flag = 0;
+    loan.rate_change_count = 1;
+    loan.rate_changes.effective_month[1] = 1;
+    loan.rate_changes.new_rate_percent[1] = 12;
+    RecordingSink sink;
+    ASSERT_EQ(figure(loan, sink), WalkEnd::kCompleted);
+    EXPECT_EQ(sink.outline(), c.outline);
+    EXPECT_GT(loan.term_years, c.years);
+    EXPECT_TRUE(is_completed_schedule(loan, sink));
+    if (c.years == 1) {
+      EXPECT_EQ(sink.row_of_month(12).payment, 7763.51);
+      EXPECT_EQ(sink.row_of_month(12).principal, 7686.64);
+    }
+  }
 }
 
 TEST(FigureLoan, WalkFiguresAfreshOnEveryRun) {
-  LoanRecord loan = make_loan({.years = 30, .principal = 100000, .rate_percent = 10.5f});
+  TestLoan loan = make_loan({.years = 30, .principal = 100000, .rate_percent = 10.5f});
   RecordingSink first_run;
-  figure_loan(loan, first_run);
+  figure(loan, first_run);
   loan.term_years = 1;
   loan.principal = 10000;
   loan.rate_percent = 12;
   RecordingSink second_run;
-  ASSERT_EQ(figure_loan(loan, second_run), WalkEnd::kCompleted);
+  ASSERT_EQ(figure(loan, second_run), WalkEnd::kCompleted);
   EXPECT_EQ(second_run.outline(), "r1..r12 closed");
   EXPECT_TRUE(is_completed_schedule(loan, second_run));
   // Entries beyond the shorter loan keep the first run's values.
@@ -412,13 +402,13 @@ class SinkFailingAtCall : public RecordingSink {
 };
 
 TEST(TeeSink, BothSinksGetEveryCallOfOneWalkFirstThenSecond) {
-  const LoanRecord terms = make_loan({.years = 2, .principal = 10000, .rate_percent = 12,
+  const TestLoan terms = make_loan({.years = 2, .principal = 10000, .rate_percent = 12,
                                       .first_due_month = 11});
-  LoanRecord loan = terms;
+  TestLoan loan = terms;
   RecordingSink first;
   RecordingSink second;
   TeeSink both(first, second);
-  ASSERT_EQ(figure_loan(loan, both), WalkEnd::kCompleted);
+  ASSERT_EQ(figure(loan, both), WalkEnd::kCompleted);
   EXPECT_EQ(first.outline(), "r11..r12 y1990 r13..r24 y1991 r25..r34 closed");
   EXPECT_EQ(second.outline(), first.outline());
   EXPECT_TRUE(is_completed_schedule(loan, first));
@@ -435,7 +425,7 @@ TEST(TeeSink, BothSinksGetEveryCallOfOneWalkFirstThenSecond) {
     SinkFailingAtCall failing(3);
     RecordingSink recording;
     TeeSink tee = failing_sink == 0 ? TeeSink(failing, recording) : TeeSink(recording, failing);
-    EXPECT_RUN_TIME_ERROR(figure_loan(loan, tee), "Out of paper");
+    EXPECT_RUN_TIME_ERROR(figure(loan, tee), "Out of paper");
     EXPECT_EQ(failing.outline(), "r11..r12");
     EXPECT_EQ(recording.outline(), failing_sink == 0 ? "r11..r12" : "r11..r12 y1990");
   }
@@ -444,30 +434,30 @@ TEST(TeeSink, BothSinksGetEveryCallOfOneWalkFirstThenSecond) {
 // The checker itself: each broken variant of a good schedule must fail, on
 // the property that was broken.
 TEST(IsCompletedSchedule, FailsOnBrokenSchedules) {
-  const LoanRecord good_loan = make_loan({.years = 3, .principal = 10000, .rate_percent = 12});
-  LoanRecord loan = good_loan;
+  const TestLoan good_loan = make_loan({.years = 3, .principal = 10000, .rate_percent = 12});
+  TestLoan loan = good_loan;
   RecordingSink good;
-  ASSERT_EQ(figure_loan(loan, good), WalkEnd::kCompleted);
+  ASSERT_EQ(figure(loan, good), WalkEnd::kCompleted);
   ASSERT_TRUE(is_completed_schedule(loan, good));
   ASSERT_EQ(good.outline(), "r1..r12 y1990 r13..r24 y1991 r25..r36 closed");
 
   struct Case {
     const char* name;
-    void (*breaks)(LoanRecord&, RecordingSink&);
+    void (*breaks)(TestLoan&, RecordingSink&);
     const char* message;
   };
   const Case cases[] = {
       {"a row left out",
-       [](LoanRecord&, RecordingSink& s) { s.events.erase(s.events.begin() + 5); },
+       [](TestLoan&, RecordingSink& s) { s.events.erase(s.events.begin() + 5); },
        "out of order"},
       {"two rows swapped",
-       [](LoanRecord&, RecordingSink& s) { std::swap(s.events[3], s.events[4]); },
+       [](TestLoan&, RecordingSink& s) { std::swap(s.events[3], s.events[4]); },
        "out of order"},
       {"a year total after a November",
-       [](LoanRecord&, RecordingSink& s) { std::swap(s.events[11], s.events[12]); },
+       [](TestLoan&, RecordingSink& s) { std::swap(s.events[11], s.events[12]); },
        "not after its December"},
       {"a year total after the final row",
-       [](LoanRecord&, RecordingSink& s) {
+       [](TestLoan&, RecordingSink& s) {
          SinkEvent total;
          total.kind = SinkEvent::kYearTotal;
          total.year = 1992;
@@ -475,40 +465,40 @@ TEST(IsCompletedSchedule, FailsOnBrokenSchedules) {
        },
        "closing call not right after the final row"},
       {"a row after the closing call",
-       [](LoanRecord&, RecordingSink& s) { s.events.push_back(s.events[s.events.size() - 2]); },
+       [](TestLoan&, RecordingSink& s) { s.events.push_back(s.events[s.events.size() - 2]); },
        "after the closing call"},
-      {"no closing call", [](LoanRecord&, RecordingSink& s) { s.events.pop_back(); },
+      {"no closing call", [](TestLoan&, RecordingSink& s) { s.events.pop_back(); },
        "no closing call"},
       {"a row numbered out of turn",
-       [](LoanRecord&, RecordingSink& s) { s.events[4].row.number += 1; },
+       [](TestLoan&, RecordingSink& s) { s.events[4].row.number += 1; },
        "for payment 5"},
       {"a year total a cent off",
-       [](LoanRecord&, RecordingSink& s) { s.events[12].amount += 0.01; },
-       "!= total_interest"},
-      {"last year's interest not the record's",
-       [](LoanRecord& l, RecordingSink&) { l.year_interest += 0.01; },
+       [](TestLoan&, RecordingSink& s) { s.events[12].amount += 0.01; },
+       "life-of-loan interest"},
+      {"last year's interest not that of its rows",
+       [](TestLoan&, RecordingSink& s) { s.events.back().closing.last_year_interest += 0.01; },
        "is not the final row's"},
       {"life-of-loan interest a cent off",
-       [](LoanRecord&, RecordingSink& s) { s.events.back().closing.life_interest += 0.01; },
+       [](TestLoan&, RecordingSink& s) { s.events.back().closing.life_interest += 0.01; },
        "life-of-loan interest"},
       {"total of payments a cent off",
-       [](LoanRecord&, RecordingSink& s) { s.events.back().closing.total_of_payments += 0.01; },
+       [](TestLoan&, RecordingSink& s) { s.events.back().closing.total_of_payments += 0.01; },
        "total of payments"},
       {"a row whose payment is not its parts",
-       [](LoanRecord&, RecordingSink& s) { s.events[2].row.payment += 0.01; },
+       [](TestLoan&, RecordingSink& s) { s.events[2].row.payment += 0.01; },
        "interest + principal"},
       {"a balance a cent off",
-       [](LoanRecord&, RecordingSink& s) { s.events[2].row.balance += 0.01; },
+       [](TestLoan&, RecordingSink& s) { s.events[2].row.balance += 0.01; },
        "principal - principal repaid"},
       {"a cent of principal lost between rows",
-       [](LoanRecord&, RecordingSink& s) {
+       [](TestLoan&, RecordingSink& s) {
          ScheduleRow& row = s.events[2].row;
          row.principal_repaid -= 0.01;
          row.balance += 0.01;
        },
        "grow by the row's principal"},
       {"a cent left owing after the final row",
-       [](LoanRecord&, RecordingSink& s) {
+       [](TestLoan&, RecordingSink& s) {
          ScheduleRow& row = s.events[s.events.size() - 2].row;
          row.payment -= 0.01;
          row.principal -= 0.01;
@@ -516,11 +506,11 @@ TEST(IsCompletedSchedule, FailsOnBrokenSchedules) {
          row.balance += 0.01;
        },
        "final balance"},
-      {"no row at all", [](LoanRecord&, RecordingSink& s) { s.events.clear(); }, "no row"},
+      {"no row at all", [](TestLoan&, RecordingSink& s) { s.events.clear(); }, "no row"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    LoanRecord broken_loan = loan;
+    TestLoan broken_loan = loan;
     RecordingSink broken = good;
     c.breaks(broken_loan, broken);
     const testing::AssertionResult result = is_completed_schedule(broken_loan, broken);

@@ -11,6 +11,14 @@
 namespace amortize {
 namespace {
 
+// A loan with what the walk leaves for its closing call: the final row's
+// month index and the interest of its year and of the years before.
+struct WalkedLoan : TestLoan {
+  float current_month = 0;
+  double year_interest = 0;
+  double total_interest = 0;
+};
+
 class ClosingLinesTest : public ReportOnScreen {
  protected:
   ClosingLinesTest() {
@@ -20,20 +28,23 @@ class ClosingLinesTest : public ReportOnScreen {
   // A 10-year loan of 100000 from January 96 whose final row is December
   // 2005, month index 120: no extension.
   void fixed_loan_ending_december_2005() {
-    loan_.principal = 100000;
-    loan_.first_due_month = 1;
-    loan_.term_months = 120;
-    loan_.current_month = 120;
-    loan_.tables.year_of[120] = 2005;
-    loan_.year_interest = 123.45;
-    loan_.total_interest = 8851.67;
-    loan_.rate_change_count = 0;
+    walked_.principal = 100000;
+    walked_.first_due_month = 1;
+    walked_.term_months = 120;
+    walked_.current_month = 120;
+    walked_.tables.year_of[120] = 2005;
+    walked_.year_interest = 123.45;
+    walked_.total_interest = 8851.67;
+    walked_.rate_change_count = 0;
   }
+
+  WalkedLoan walked_;
 
   // The closing call as the walk makes it after the final row.
   std::string closing_lines() {
     ScheduleTableWriter table(year_text_, channel_);
-    table.loan_closed(LoanClosing(loan_));
+    table.loan_closed(LoanClosing(
+        walked_, walked_, {walked_.current_month, walked_.year_interest, walked_.total_interest}));
     return written();
   }
 };
@@ -66,13 +77,13 @@ TEST_F(ClosingLinesTest, FixedRateLoanEndingInDecember) {
 
 TEST_F(ClosingLinesTest, SinglePaymentLoanShowsItsOneInterestThreeTimes) {
   // 10000 for 90 days at 12 %, due March 91: month index 1, term 3 months.
-  loan_.principal = 10000;
-  loan_.first_due_month = 3;
-  loan_.term_months = 3;
-  loan_.current_month = 1;
-  loan_.tables.year_of[1] = 1991;
-  loan_.year_interest = 295.8904109589041;
-  loan_.total_interest = 0;
+  walked_.principal = 10000;
+  walked_.first_due_month = 3;
+  walked_.term_months = 3;
+  walked_.current_month = 1;
+  walked_.tables.year_of[1] = 1991;
+  walked_.year_interest = 295.8904109589041;
+  walked_.total_interest = 0;
   EXPECT_EQ(closing_lines(),
             "\n"
             "TOTAL INTEREST FOR 1991 IS $      295.89\n"
@@ -88,28 +99,28 @@ TEST_F(ClosingLinesTest, SinglePaymentLoanShowsItsOneInterestThreeTimes) {
 
 struct TailCase {
   const char* name;
-  std::function<void(LoanRecord&)> change;
+  std::function<void(WalkedLoan&)> change;
   const char* expected;  ///< everything after the total of payments
 };
 
 TEST_F(ClosingLinesTest, RateChangesAndTheExtensionLine) {
   const std::vector<TailCase> cases = {
-      {"fixed rate: nothing but the two empty lines", [](LoanRecord&) {}, "\n\n"},
+      {"fixed rate: nothing but the two empty lines", [](WalkedLoan&) {}, "\n\n"},
       {"changes in years 05, 95 and 10",
-       [](LoanRecord& l) {
+       [](WalkedLoan& l) {
          l.rate_change_count = 3;
          RateChangeTable& c = l.rate_changes;
          c.change_month[1] = 3;
          c.change_year[1] = 5;
-         c.interest_adjustment[1] = 41.10;
+         l.interest_adjustment[1] = 41.10;
          c.effective_month[1] = 28;
          c.change_month[2] = 11;
          c.change_year[2] = 95;
-         c.interest_adjustment[2] = 1234.5;
+         l.interest_adjustment[2] = 1234.5;
          c.effective_month[2] = 40;
          c.change_month[3] = 2;
          c.change_year[3] = 10;
-         c.interest_adjustment[3] = 0;
+         l.interest_adjustment[3] = 0;
          c.effective_month[3] = 51;
          // The balance is the one after the change month, not after the
          // first month at the new rate.
@@ -134,7 +145,7 @@ TEST_F(ClosingLinesTest, RateChangesAndTheExtensionLine) {
        "\n"
        "\n"},
       {"repaid in the seventh month of a 12-month extension",
-       [](LoanRecord& l) {
+       [](WalkedLoan& l) {
          l.first_due_month = 3;
          l.term_months = 360;
          l.current_month = 369;
@@ -144,7 +155,7 @@ TEST_F(ClosingLinesTest, RateChangesAndTheExtensionLine) {
        "\n"
        "LOAN EXTENDED BY 7 MONTHS\n"},
       {"repaid early by a large payment",
-       [](LoanRecord& l) {
+       [](WalkedLoan& l) {
          l.first_due_month = 3;
          l.term_months = 360;
          l.current_month = 300;
@@ -152,7 +163,7 @@ TEST_F(ClosingLinesTest, RateChangesAndTheExtensionLine) {
        },
        "\n\n"},
       {"single payment due in January after 20 days is never extended",
-       [](LoanRecord& l) {
+       [](WalkedLoan& l) {
          l.first_due_month = 1;
          l.term_months = 0;
          l.current_month = 1;
@@ -164,14 +175,14 @@ TEST_F(ClosingLinesTest, RateChangesAndTheExtensionLine) {
     SCOPED_TRACE(c.name);
     fixed_loan_ending_december_2005();
     mark();
-    c.change(loan_);
+    c.change(walked_);
     EXPECT_EQ(text_after(lines_of(closing_lines()), "TOTAL OF PAYMENTS"), c.expected);
   }
 }
 
 struct ClosingErrorCase {
   const char* name;
-  std::function<void(LoanRecord&)> change;
+  std::function<void(WalkedLoan&)> change;
   const char* error;
   const char* last_line_begins;  ///< the last line written before the error
   std::size_t empty_lines_after;
@@ -180,13 +191,13 @@ struct ClosingErrorCase {
 TEST_F(ClosingLinesTest, ErrorOfAClosingFigureComesAfterTheLinesBeforeIt) {
   const std::vector<ClosingErrorCase> cases = {
       {"life-of-loan interest beyond a double",
-       [](LoanRecord& l) {
+       [](WalkedLoan& l) {
          l.total_interest = 1.5e308;
          l.year_interest = 1e308;
        },
        "Overflow", "TOTAL INTEREST FOR 2005 IS $%", 0},
       {"total of payments beyond a double",
-       [](LoanRecord& l) {
+       [](WalkedLoan& l) {
          l.principal = 1.7e308;
          l.total_interest = 1e307;
          l.year_interest = 1e307;
@@ -195,7 +206,7 @@ TEST_F(ClosingLinesTest, ErrorOfAClosingFigureComesAfterTheLinesBeforeIt) {
       // A single-payment loan's changes are never figured: one dated 59 years
       // after its payment has an effective month past the tables.
       {"balance after a change month outside the tables",
-       [](LoanRecord& l) {
+       [](WalkedLoan& l) {
          l.term_months = 3;
          l.current_month = 1;
          l.tables.year_of[1] = 1991;
@@ -210,7 +221,7 @@ TEST_F(ClosingLinesTest, ErrorOfAClosingFigureComesAfterTheLinesBeforeIt) {
     SCOPED_TRACE(c.name);
     fixed_loan_ending_december_2005();
     mark();
-    c.change(loan_);
+    c.change(walked_);
     EXPECT_RUN_TIME_ERROR(closing_lines(), c.error);
     std::vector<std::string> lines = lines_of(written());
     std::size_t empty = 0;

@@ -12,7 +12,7 @@ namespace {
 
 // John Q Borrower's fixed-rate AUTO loan by simple interest: 4 years,
 // 12000 at 9.5 %, first payment March 91 after 30 days.
-void auto_loan(LoanRecord& loan) {
+void auto_loan(TestLoan& loan) {
   loan.borrower_name = "JOHN Q BORROWER";
   loan.borrower_street = "12 ELM STREET";
   loan.borrower_city_state = "SPRINGFIELD, IL 62701";
@@ -32,7 +32,7 @@ void auto_loan(LoanRecord& loan) {
 // The same borrower's variable-rate HOME loan: 30 years, 150000 from
 // 8.25 %, first payment January 05, changes June 05 (9 %, 10 days at the old
 // rate) and January 06 (9.5 %, none).
-void variable_home_loan(LoanRecord& loan) {
+void variable_home_loan(TestLoan& loan) {
   auto_loan(loan);
   loan.loan_type = "HOME";
   loan.term_years = 30;
@@ -62,7 +62,7 @@ constexpr const char* kAddress =
 class HeadingTest : public ReportOnScreen {
  protected:
   std::vector<std::string> heading_lines() {
-    write_report_heading(loan_, year_text_, channel_);
+    write_report_heading(loan_, loan_, year_text_, channel_);
     return lines_of(written());
   }
 };
@@ -79,7 +79,7 @@ std::string block_from(const std::vector<std::string>& lines, std::size_t first)
 
 struct WholeHeadingCase {
   const char* name;
-  std::function<void(LoanRecord&)> make;
+  std::function<void(TestLoan&)> make;
   std::string expected;
 };
 
@@ -110,7 +110,7 @@ TEST_F(HeadingTest, FixedAndVariableLoansComeOutWhole) {
            "INTEREST CHANGED TO  9.50 % EFFECTIVE  1 / 06\n"
            "      NO INTEREST ADDED TO LOAN BALANCE\n"},
       {"variable HOME loan from February 91 at 10.5",
-       [](LoanRecord& loan) {
+       [](TestLoan& loan) {
          variable_home_loan(loan);
          loan.first_due_year = 91;
          loan.first_due_month = 2;
@@ -134,7 +134,7 @@ TEST_F(HeadingTest, FixedAndVariableLoansComeOutWhole) {
     SCOPED_TRACE(c.name);
     mark();
     c.make(loan_);
-    write_report_heading(loan_, year_text_, channel_);
+    write_report_heading(loan_, loan_, year_text_, channel_);
     EXPECT_EQ(written(), c.expected);
   }
 }
@@ -175,7 +175,7 @@ TEST_F(HeadingTest, TitleNamesTheLoanAndItsMethod) {
 
 struct LineCase {
   const char* name;
-  std::function<void(LoanRecord&)> change;
+  std::function<void(TestLoan&)> change;
   const char* prefix;
   const char* expected;  ///< "(none)" when no line begins with the prefix
   float year_made_before = -1;  ///< the year text held from before; -1: none
@@ -184,33 +184,33 @@ struct LineCase {
 TEST_F(HeadingTest, SingleLinesOfTheHeading) {
   const std::vector<LineCase> cases = {
       {"principal just below ten million",
-       [](LoanRecord& l) { l.principal = 9999999.99; }, "LOAN PRINCIPAL",
+       [](TestLoan& l) { l.principal = 9999999.99; }, "LOAN PRINCIPAL",
        "LOAN PRINCIPAL IS $9,999,999.99"},
       {"principal of ten million takes the wider template",
-       [](LoanRecord& l) { l.principal = 10000000; }, "LOAN PRINCIPAL",
+       [](TestLoan& l) { l.principal = 10000000; }, "LOAN PRINCIPAL",
        "LOAN PRINCIPAL IS $10,000,000.00"},
       {"principal too wide even for the wider template",
-       [](LoanRecord& l) { l.principal = 123456789; }, "LOAN PRINCIPAL",
+       [](TestLoan& l) { l.principal = 123456789; }, "LOAN PRINCIPAL",
        "LOAN PRINCIPAL IS $%123,456,789.00"},
       {"rate written as a plain single",
-       [](LoanRecord& l) { l.rate_percent = 8.9f; }, "INTEREST RATE", "INTEREST RATE IS 8.9 %"},
-      {"variable rate has no rate line", [](LoanRecord& l) { l.fixed_rate_flag = 0; },
+       [](TestLoan& l) { l.rate_percent = 8.9f; }, "INTEREST RATE", "INTEREST RATE IS 8.9 %"},
+      {"variable rate has no rate line", [](TestLoan& l) { l.fixed_rate_flag = 0; },
        "INTEREST RATE", "(none)"},
-      {"first payment in year 5 as a text", [](LoanRecord& l) { l.first_due_year = 5; },
+      {"first payment in year 5 as a text", [](TestLoan& l) { l.first_due_year = 5; },
        "FIRST PAYMENT", "FIRST PAYMENT DUE 3 /05"},
-      {"first payment in year 0", [](LoanRecord& l) { l.first_due_year = 0; },
+      {"first payment in year 0", [](TestLoan& l) { l.first_due_year = 0; },
        "FIRST PAYMENT", "FIRST PAYMENT DUE 3 /00"},
-      {"first payment in year 10 as a number", [](LoanRecord& l) { l.first_due_year = 10; },
+      {"first payment in year 10 as a number", [](TestLoan& l) { l.first_due_year = 10; },
        "FIRST PAYMENT", "FIRST PAYMENT DUE 3 / 10 "},
       {"year 5.5 keeps the text held before",
-       [](LoanRecord& l) { l.first_due_year = 5.5f; }, "FIRST PAYMENT",
+       [](TestLoan& l) { l.first_due_year = 5.5f; }, "FIRST PAYMENT",
        "FIRST PAYMENT DUE 3 /07", 7},
       {"year 5.5 at the first use shows no year",
-       [](LoanRecord& l) { l.first_due_year = 5.5f; }, "FIRST PAYMENT",
+       [](TestLoan& l) { l.first_due_year = 5.5f; }, "FIRST PAYMENT",
        "FIRST PAYMENT DUE 3 /"},
-      {"days rounded half up", [](LoanRecord& l) { l.first_period_days = 45.5f; },
+      {"days rounded half up", [](TestLoan& l) { l.first_period_days = 45.5f; },
        "DAYS TO", "DAYS TO 1ST PAYMENT ARE 46 "},
-      {"days just below the half", [](LoanRecord& l) { l.first_period_days = 45.49f; },
+      {"days just below the half", [](TestLoan& l) { l.first_period_days = 45.49f; },
        "DAYS TO", "DAYS TO 1ST PAYMENT ARE 45 "},
   };
   for (const LineCase& c : cases) {
@@ -406,7 +406,7 @@ TEST(HeadingOnPrinter, SetupBytesThenTheLinesAndAFullLineGivesAnEmptyOne) {
     rig.loan.borrower_name = name_of_80;
     rig.open_on_printer(c.printer_kind);
     ShortYearText year_text;
-    write_report_heading(rig.loan, year_text, rig.channel);
+    write_report_heading(rig.loan, rig.loan, year_text, rig.channel);
     rig.channel.flush();
     const std::string expected_start = c.setup_bytes + name_of_80 + "\r\n\r\n" +
                                        "12 ELM STREET\r\n"

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "tests/support/test_console.h"
-#include "engine/loan_record.h"
+#include "tests/support/test_loan.h"
 #include "report/report_channel.h"
 #include "tests/support/recording_printer.h"
 
@@ -29,7 +29,7 @@ class MemoryPrinter : public RecordingPrinter {
 /// open_on_screen() and open_on_printer() set output_device (and
 /// printer_kind) and open the channel on them.
 struct ReportRig {
-  LoanRecord loan;
+  TestLoan loan;
   TestConsole screen;
   MemoryPrinter printer;
   ReportChannel channel{screen, printer.opener()};

@@ -65,7 +65,7 @@ class ReportOnScreen : public ::testing::Test {
   ReportRig rig_;
   /// The two-digit year text the run cycle would hold beside the loan.
   ShortYearText year_text_;
-  LoanRecord& loan_ = rig_.loan;
+  TestLoan& loan_ = rig_.loan;
   TestConsole& console_ = rig_.screen;
   ReportChannel& channel_ = rig_.channel;
 

@@ -11,6 +11,7 @@
 
 #include "engine/loan_record.h"
 #include "tests/support/recording_sink.h"
+#include "tests/support/test_loan.h"
 
 namespace amortize {
 
@@ -30,8 +31,8 @@ struct LoanTerms {
 };
 
 /// A fixed-rate loan as the run start leaves it, ready for figuring.
-inline LoanRecord make_loan(const LoanTerms& terms) {
-  LoanRecord loan;
+inline TestLoan make_loan(const LoanTerms& terms) {
+  TestLoan loan;
   loan.loan_type = terms.loan_type;
   loan.interest_method = terms.interest_method;
   loan.term_years = terms.years;
@@ -53,13 +54,14 @@ inline LoanRecord make_loan(const LoanTerms& terms) {
 /// consecutive month order; every year total right after a December row of
 /// its year and none after the final row; each row's payment = interest +
 /// principal and its balance = principal - principal repaid, the repaid total
-/// growing by each row's principal; the year totals add up to total_interest;
-/// one closing call right after the final row, with the final row's year and
-/// year_interest as the last year, a life-of-loan interest equal to the year
-/// totals with the last year's interest and to the interest of all rows, and
+/// growing by each row's principal; one closing call right after the final
+/// row, with the final row's year as the last year and the interest of the
+/// rows since the last year total as its interest, a life-of-loan interest
+/// equal to the year totals with the last year's interest and to the
+/// interest of all rows, and
 /// a total of payments of that plus the principal; the final balance is 0 to
 /// within double rounding.
-inline ::testing::AssertionResult is_completed_schedule(const LoanRecord& loan,
+inline ::testing::AssertionResult is_completed_schedule(const LoanAnswers& loan,
                                                         const RecordingSink& sink) {
   // Amounts are sums and differences of cents in double: only their last
   // bits may differ from the exact decimal sums, far below a cent.
@@ -76,6 +78,7 @@ inline ::testing::AssertionResult is_completed_schedule(const LoanRecord& loan,
   bool last_was_row = false;
   double year_totals = 0;
   double row_interest = 0;
+  double interest_since_year_total = 0;
   for (std::size_t i = 0; i < sink.events.size(); ++i) {
     const SinkEvent& event = sink.events[i];
     if (closing != nullptr) return fail(i, "a call after the closing call");
@@ -88,6 +91,7 @@ inline ::testing::AssertionResult is_completed_schedule(const LoanRecord& loan,
       if (!last_was_row || previous_row->row.month != 12 || previous_row->row.year != event.year)
         return fail(i, "year total " + std::to_string(static_cast<int>(event.year)) + " not after its December");
       year_totals += event.amount;
+      interest_since_year_total = 0;
       last_was_row = false;
       continue;
     }
@@ -105,16 +109,15 @@ inline ::testing::AssertionResult is_completed_schedule(const LoanRecord& loan,
     if (!near(row.principal_repaid, repaid_before + row.principal))
       return fail(i, "principal repaid does not grow by the row's principal");
     row_interest += row.interest;
+    interest_since_year_total += row.interest;
     previous_row = &event;
     last_was_row = true;
   }
   if (previous_row == nullptr) return ::testing::AssertionFailure() << "no row";
   if (closing == nullptr) return ::testing::AssertionFailure() << "no closing call after the final row";
-  if (!near(year_totals, loan.total_interest))
-    return ::testing::AssertionFailure() << "year totals " << year_totals
-                                         << " != total_interest " << loan.total_interest;
   const ClosingValues& totals = closing->closing;
-  if (totals.last_year != previous_row->row.year || totals.last_year_interest != loan.year_interest)
+  if (totals.last_year != previous_row->row.year ||
+      !near(totals.last_year_interest, interest_since_year_total))
     return ::testing::AssertionFailure() << "last year " << totals.last_year << " with "
                                          << totals.last_year_interest << " is not the final row's";
   if (!near(totals.life_interest, year_totals + totals.last_year_interest) ||

@@ -1,4 +1,4 @@
-#include "cycle/run_progress.h"
+#include "text/run_progress.h"
 
 #include <cmath>
 #include <optional>
@@ -36,7 +36,7 @@ FiguringProgress& RunProgress::start_figuring() {
   return figuring_;
 }
 
-std::string RunProgress::explain(const RunTimeError& error, const LoanRecord& loan) const {
+std::string RunProgress::explain(const RunTimeError& error, const LoanAnswers& answers) const {
   const std::string text = error.text();
   if (!error.detail().empty()) return with_detail(text, error.detail());
   // A failed standard output carries the system's reason in its text.
@@ -44,35 +44,35 @@ std::string RunProgress::explain(const RunTimeError& error, const LoanRecord& lo
   if (text == error_text::kInputEnded && step_ == CycleStep::kQuestion)
     return text + " at \"" + question_ + "\"";
   if (text == error_text::kSubscriptOutOfRange && step_ == CycleStep::kFiguring) {
-    const std::string reached = table_reached(loan);
+    const std::string reached = table_reached(answers);
     if (!reached.empty()) return with_detail(text, reached);
   }
-  return with_detail(text, under_way(loan));
+  return with_detail(text, under_way());
 }
 
-std::string RunProgress::table_reached(const LoanRecord& loan) const {
-  if (!in_schedule_table(wide(loan.first_due_month) - kOneSingle))
-    return "the first payment month " + bare_number_text(loan.first_due_month) +
+std::string RunProgress::table_reached(const LoanAnswers& answers) const {
+  if (!in_schedule_table(wide(answers.first_due_month) - kOneSingle))
+    return "the first payment month " + bare_number_text(answers.first_due_month) +
            " lies before month 0 of the schedule's table";
   const int j = figuring_.rate_change;
   if (figuring_.step == FiguringStep::kRateChange && j >= 1 && j <= RateChangeTable::kLastChange) {
-    const float effective = loan.rate_changes.effective_month[j];
+    const float effective = answers.rate_changes.effective_month[j];
     if (!in_schedule_table(wide(effective)))
       return "rate change " + std::to_string(j) + " takes effect in month " + bare_number_text(effective) +
              ", past month " + std::to_string(ScheduleTables::kLastMonthIndex) +
              " of the schedule's table";
   }
-  if (in_schedule_table(wide(loan.current_month))) return "";
+  if (in_schedule_table(wide(figuring_.month))) return "";
   // Months count from January of the first payment's year.
   const long double months_held =
-      ScheduleTables::kLastMonthIndex + kOneSingle - wide(loan.first_due_month);
+      ScheduleTables::kLastMonthIndex + kOneSingle - wide(answers.first_due_month);
   const long double years_held = std::floor(months_held / kTwelveSingle);
   return "the schedule runs past month " + std::to_string(ScheduleTables::kLastMonthIndex) +
          " of its table (the loan would run past " + bare_number_text(static_cast<float>(years_held)) +
          " years)";
 }
 
-std::string RunProgress::under_way(const LoanRecord& loan) const {
+std::string RunProgress::under_way() const {
   switch (step_) {
     case CycleStep::kStartUp: return "";
     case CycleStep::kBeginRun: return "in the term of the loan in months";
@@ -83,7 +83,7 @@ std::string RunProgress::under_way(const LoanRecord& loan) const {
     case CycleStep::kEndProgram: return "at the end of the program";
     case CycleStep::kFiguring: break;
   }
-  const std::string month = bare_number_text(loan.current_month);
+  const std::string month = bare_number_text(figuring_.month);
   switch (figuring_.step) {
     case FiguringStep::kNotStarted: return "in the figuring of the loan";
     case FiguringStep::kPayment: return "in the payment";

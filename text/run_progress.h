@@ -1,10 +1,11 @@
 // Where the program has got to, recorded by the run cycle and its dialogs as
-// they go: the step under way, the question awaiting its answer, and the
-// figuring's own steps with the month reached. The error trap reads it to
-// name the cause of a run-time error whose raiser could not tell; nothing
-// else reads it, and it changes nothing on the screen or the printer.
-#ifndef AMORTIZE_CYCLE_RUN_PROGRESS_H_
-#define AMORTIZE_CYCLE_RUN_PROGRESS_H_
+// they go (and by a loan figured from its answers alone, as they would):
+// the step under way, the question awaiting its answer, and the figuring's
+// own steps with the month reached. The error trap reads it to name the
+// cause of a run-time error whose raiser could not tell; nothing else reads
+// it, and it changes nothing on the screen or the printer.
+#ifndef AMORTIZE_TEXT_RUN_PROGRESS_H_
+#define AMORTIZE_TEXT_RUN_PROGRESS_H_
 
 #include <string>
 #include <string_view>
@@ -43,14 +44,14 @@ class RunProgress {
   /// "Subscript out of range" the table and the month reached; for any
   /// other error the figure or the part of the report under way. The text
   /// alone when nothing is known.
-  std::string explain(const RunTimeError& error, const LoanRecord& loan) const;
+  std::string explain(const RunTimeError& error, const LoanAnswers& answers) const;
 
  private:
   /// What was under way, as the cause of an error whose raiser gave none;
   /// empty when nothing is known.
-  std::string under_way(const LoanRecord& loan) const;
+  std::string under_way() const;
   /// The table and the month reached, for "Subscript out of range".
-  std::string table_reached(const LoanRecord& loan) const;
+  std::string table_reached(const LoanAnswers& answers) const;
 
   CycleStep step_ = CycleStep::kStartUp;
   std::string question_;
@@ -59,4 +60,4 @@ class RunProgress {
 
 }  // namespace amortize
 
-#endif  // AMORTIZE_CYCLE_RUN_PROGRESS_H_
+#endif  // AMORTIZE_TEXT_RUN_PROGRESS_H_
