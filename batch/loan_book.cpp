@@ -6,11 +6,12 @@
 #include <utility>
 
 #include "batch/book_reader.h"
-#include "batch/figure_answers.h"
-#include "text/typed_line.h"
 #include "cycle/questions.h"
+#include "engine/answer_checks.h"
 #include "engine/loan_record.h"
+#include "text/answers_figuring.h"
 #include "text/schedule_csv.h"
+#include "text/typed_line.h"
 #include "text/code_page_437.h"
 #include "text/csv_table.h"
 
@@ -77,8 +78,12 @@ constexpr bool is_required(int slot) {
 // A line-mode answer keeps its first 255 characters.
 constexpr std::size_t kMostAnswerCharacters = 255;
 
-// The rate-change dialog asks again for more days at the old rate.
-constexpr float kMostDaysAtOldRate = 29;
+// The answers of a variable-rate loan's rate-change dialog.
+struct BookChanges {
+  float initial_rate = 0;
+  std::size_t count = 0;  // 1..kBookRateChanges for a rate of 100
+  std::array<TypedRateChange, kBookRateChanges> entries{};
+};
 
 // A four-digit year from 1960 to 2059 stands for its last two digits, as
 // the dialog's years do.
@@ -100,13 +105,13 @@ struct Refused {
 };
 
 // The dialog's row of a question, by the field it stores.
-const Question& row_storing(std::string LoanRecord::*text) {
+const Question& row_storing(std::string LoanAnswers::*text) {
   for (const Question& q : questions())
     if (q.text == text) return q;
   throw std::logic_error("no question stores the text");
 }
 template <typename T>
-const Question& row_storing(T LoanRecord::*field) {
+const Question& row_storing(T LoanAnswers::*field) {
   for (const Question& q : questions()) {
     if constexpr (std::is_same_v<T, float>) {
       if (q.single == field) return q;
@@ -138,7 +143,7 @@ class LoanReading {
 
   // A text answer as the dialog stores it: the cell's text exactly, a
   // printed text with its control bytes as blanks.
-  void text(int slot, const Question& row, LoanRecord& loan) const {
+  void text(int slot, const Question& row, LoanAnswers& loan) const {
     std::string value = typed(slot);
     if (row.printed_text && has_control_byte(value)) value = control_bytes_as_blanks(value);
     loan.*row.text = std::move(value);
@@ -165,60 +170,62 @@ class LoanReading {
     if (!cell(slot).empty()) throw Refused{slot, why};
   }
 
-  static void check(const Question& row, LoanRecord& loan, int slot, const char* why) {
-    if (check_answer(row, loan, false) != Verdict::kAccepted) throw Refused{slot, why};
+  // The dialog's checks read no figures (only the change menu's do).
+  static void check(const Question& row, LoanAnswers& loan, int slot, const char* why) {
+    if (check_answer(row, loan, no_figures(), false) != Verdict::kAccepted) throw Refused{slot, why};
+  }
+  static const LoanFigures& no_figures() {
+    static const LoanFigures kNone{};
+    return kNone;
   }
 
-  void read(LoanRecord& loan, BookChanges& changes) const {
+  void read(LoanAnswers& loan, BookChanges& changes) const {
     const bool home = is_home_loan(loan);
     if (home) {
       not_asked(kInterestMethod, "the dialog does not ask it of a home loan");
     } else {
-      const Question& method = row_storing(&LoanRecord::interest_method);
+      const Question& method = row_storing(&LoanAnswers::interest_method);
       text(kInterestMethod, method, loan);
       check(method, loan, kInterestMethod, "the dialog asks again for anything but S, R, s and r");
     }
-    text(kBorrowerStreet, row_storing(&LoanRecord::borrower_street), loan);
-    text(kBorrowerCityState, row_storing(&LoanRecord::borrower_city_state), loan);
+    text(kBorrowerStreet, row_storing(&LoanAnswers::borrower_street), loan);
+    text(kBorrowerCityState, row_storing(&LoanAnswers::borrower_city_state), loan);
 
-    const Question& term = row_storing(&LoanRecord::term_years);
+    const Question& term = row_storing(&LoanAnswers::term_years);
     loan.term_years = single(kTermYears);
     loan.term_extra_months = single(kTermMonths);
-    if (check_answer(term, loan, false) != Verdict::kAccepted) {
+    if (check_answer(term, loan, no_figures(), false) != Verdict::kAccepted) {
       if (loan.term_years < 0) throw Refused{kTermYears, "the dialog asks again for years below 0"};
       throw Refused{kTermMonths, "the dialog asks again for months below 0 or above 11"};
     }
 
     if (home) {
       // Empty: the payment question answered N; a number: Y and that payment.
-      if (!cell(kSpecifiedPayment).empty()) {
-        loan.payment_choice = "Y";
-        loan.specified_payment = double_number(kSpecifiedPayment);
-      }
-      text(kFullSchedule, row_storing(&LoanRecord::full_schedule), loan);
+      if (!cell(kSpecifiedPayment).empty()) loan.specified_payment = double_number(kSpecifiedPayment);
+      text(kFullSchedule, row_storing(&LoanAnswers::full_schedule), loan);
     } else {
       not_asked(kSpecifiedPayment, "the dialog asks for a payment of one's own only of a home loan");
       not_asked(kFullSchedule, "the dialog asks for the first year alone only of a home loan");
     }
 
     loan.first_due_year = two_digit_year(single(kFirstDueYear));
-    check(row_storing(&LoanRecord::first_due_year), loan, kFirstDueYear,
+    check(row_storing(&LoanAnswers::first_due_year), loan, kFirstDueYear,
           "the dialog asks again for a year below 0 or of 100 or more; 1960 to 2059 stand for "
           "their last two digits");
     loan.first_due_month = single(kFirstDueMonth);
-    check(row_storing(&LoanRecord::first_due_month), loan, kFirstDueMonth,
+    check(row_storing(&LoanAnswers::first_due_month), loan, kFirstDueMonth,
           "the dialog asks again for 0 and for a month above 12");
     loan.first_period_days = single(kFirstPeriodDays);
     loan.principal = double_number(kPrincipal);
-    check(row_storing(&LoanRecord::principal), loan, kPrincipal,
+    check(row_storing(&LoanAnswers::principal), loan, kPrincipal,
           "the dialog asks again for a principal of 0 or less");
     loan.rate_percent = single(kRate);
-    check(row_storing(&LoanRecord::rate_percent), loan, kRate, "the dialog asks again for a rate below 0");
+    check(row_storing(&LoanAnswers::rate_percent), loan, kRate, "the dialog asks again for a rate below 0");
 
     read_changes(loan, changes);
   }
 
-  void read_changes(const LoanRecord& loan, BookChanges& changes) const {
+  void read_changes(const LoanAnswers& loan, BookChanges& changes) const {
     const bool variable = loan.rate_percent == kVariableRateMark;
     if (!variable) {
       not_asked(kInitialRate, "the dialog asks for an initial rate only at a rate of 100");
@@ -233,17 +240,17 @@ class LoanReading {
       for (int cell_index = 0; cell_index < kCellsPerChange && filled < 0; ++cell_index)
         if (!cell(change_slot(k, cell_index)).empty()) filled = change_slot(k, cell_index);
       if (filled < 0) continue;
-      if (changes.count != k - 1)
+      if (changes.count != static_cast<std::size_t>(k - 1))
         throw Refused{filled, "rate change " + std::to_string(changes.count + 1) +
                                   " is empty: the changes are numbered from 1 without a gap"};
-      BookChange& change = changes.entries[static_cast<std::size_t>(k - 1)];
+      TypedRateChange& change = changes.entries[static_cast<std::size_t>(k - 1)];
       change.month = single(change_slot(k, 0));
       change.year = two_digit_year(single(change_slot(k, 1)));
       change.days_at_old_rate = single(change_slot(k, 2));
-      if (change.days_at_old_rate > kMostDaysAtOldRate)
+      if (!accepts_days_at_old_rate(change.days_at_old_rate))
         throw Refused{change_slot(k, 2), "the dialog asks again for more than 29 days"};
       change.new_rate_percent = single(change_slot(k, 3));
-      changes.count = k;
+      changes.count = static_cast<std::size_t>(k);
     }
     if (changes.count == 0)
       throw Refused{change_slot(1, 0), "a rate of 100 needs rate change 1: the dialog always asks one"};
@@ -308,15 +315,19 @@ void LoanBook::figure(std::span<const std::string> cells, long number, BookLoan&
   const LoanReading reading(cells, cell_of_slot_);
   const std::string loan_id = cell_of_slot_[kLoanId] < 0 ? std::to_string(number)
                                                          : well_formed_utf8(reading.cell(kLoanId));
-  LoanRecord loan;
+  LoanAnswers loan;
   BookChanges changes;
-  reading.text(kLoanType, row_storing(&LoanRecord::loan_type), loan);
-  reading.text(kBorrowerName, row_storing(&LoanRecord::borrower_name), loan);
+  reading.text(kLoanType, row_storing(&LoanAnswers::loan_type), loan);
+  reading.text(kBorrowerName, row_storing(&LoanAnswers::borrower_name), loan);
   ScheduleCsvWriter writer;
   writer.begin_book_loan(loan_id, loan.borrower_name, loan.loan_type);
   try {
     reading.read(loan, changes);
-    out.reason = figure_from_answers(loan, changes, writer);
+    LoanFigures figures;
+    const FiguringOutcome outcome =
+        figure_from_answers(loan, changes.initial_rate,
+                            std::span(changes.entries.data(), changes.count), figures, writer);
+    if (!outcome.figured()) out.reason = outcome.reason;
   } catch (const Refused& refused) {
     out.column = column_names()[static_cast<std::size_t>(refused.slot)];
     out.value = well_formed_utf8(reading.cell(refused.slot));

@@ -40,7 +40,9 @@ TEST(AddOnLoan, PaymentFinancesTheExtraInterest) {
     // 36 * 333.82 - 10000, to the bits.
     EXPECT_NEAR(sink.closing().life_interest, 2017.52, kBits);
     // The rule of 78s gives the first month 36 of the 666 parts of it.
-    if (loan.interest_method == "R") EXPECT_EQ(sink.row_of_month(3).interest, 109.06);
+    if (loan.interest_method == "R") {
+      EXPECT_EQ(sink.row_of_month(3).interest, 109.06);
+    }
   }
 }
 
