@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "batch/book_reader.h"
-#include "cycle/questions.h"
 #include "engine/answer_checks.h"
 #include "engine/loan_record.h"
 #include "text/answers_figuring.h"
+#include "text/question_rows.h"
 #include "text/schedule_csv.h"
 #include "text/typed_line.h"
 #include "text/code_page_437.h"

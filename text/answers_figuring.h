@@ -2,6 +2,9 @@
 // run of the run cycle (run_cycle.h), from begin_run's step to the end of the
 // figuring, in the same order and recording its progress as the run cycle
 // and its rate-change dialog record it, with the report's writing left out.
+// The heading between them raises no run-time error of its own for answers
+// the dialogs take (only its channel can fail), so a loan ends here exactly
+// where its run would.
 // For programs that figure loans read from elsewhere (a loan book, another
 // language); each call figures one loan on its own, so loans may be figured
 // on several threads at once.

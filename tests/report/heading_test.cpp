@@ -382,6 +382,53 @@ TEST_F(HeadingTest, SinglePaymentLoanEndsAfterTheFirstPaymentLine) {
             "FIRST PAYMENT DUE 1 /05\n");
 }
 
+// The heading raises no run-time error for any answers the entry dialog and
+// the rate-change dialog take, however far out (a loan figured from its
+// answers alone, text/answers_figuring.h, leaves the heading out and relies
+// on it): the largest and smallest singles and doubles each check lets
+// through, fractions, and variable-rate loans with changes as far out.
+TEST_F(HeadingTest, AnswersTheDialogsTakeNeverRaise) {
+  constexpr float kMost = 3.4028235e38f;
+  struct Case {
+    const char* name;
+    float years, months, year, month, days, rate;
+    double principal;
+    float change_month, change_year, change_days, change_rate;
+  };
+  const Case cases[] = {
+      {"largest", 2.8e37f, 11, 99.99f, 12, kMost, kMost, 1.7976931348623157e308, kMost, kMost, 29,
+       kMost},
+      {"smallest", 0, 0, 0, -kMost, -kMost, 0, 4.9e-324, -kMost, -kMost, -kMost, -kMost},
+      {"fractions", 0.5f, 0.5f, 9.5f, 0.5f, 0.5f, 1e-38f, 0.005, 0.5f, 9.5f, 0.5f, 1e-38f},
+      {"January of year 0", 1, 0, 0, 1, 30, 10, 1000, 1, 0, 0, 10},
+      {"a loan of days", 0, 0, 59, 12, kMost, 10, 1000, 12, 59, 29, 10},
+  };
+  for (const Case& c : cases) {
+    for (const bool variable : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << (variable ? ", variable rate" : ", fixed rate"));
+      auto_loan(loan_);
+      loan_.term_years = c.years;
+      loan_.term_extra_months = c.months;
+      loan_.first_due_year = c.year;
+      loan_.first_due_month = c.month;
+      loan_.first_period_days = c.days;
+      loan_.principal = c.principal;
+      loan_.rate_percent = c.rate;
+      loan_.fixed_rate_flag = variable ? 0 : 1;
+      loan_.rate_change_count = variable ? 10 : 0;
+      for (float j = 1; j <= 10; ++j) {
+        loan_.rate_changes.change_month[j] = c.change_month;
+        loan_.rate_changes.change_year[j] = c.change_year;
+        loan_.rate_changes.days_at_old_rate[j] = c.change_days;
+        loan_.rate_changes.new_rate_percent[j] = c.change_rate;
+      }
+      mark();
+      EXPECT_NO_THROW(heading_lines());
+      EXPECT_NE(written().find("FIRST PAYMENT DUE"), std::string::npos);
+    }
+  }
+}
+
 struct HeadingSetupCase {
   const char* printer_kind;
   std::string setup_bytes;
