@@ -92,14 +92,19 @@ check-coverage-deps:
 
 # Every test of make test on a build with gcov's counters (unoptimised, in
 # COVERAGE_BUILD), then the line and branch coverage of each folder of the
-# program (branches of exception throws and unreachable ones left out).
+# program (branches of exception throws and unreachable ones left out). The
+# counters' own messages go to COVERAGE_BUILD/gcov-errors.txt, never to the
+# standard error the tests compare; the report fails when one of them says
+# counts of the build were lost.
 coverage: check-deps check-coverage-deps
 	cmake -S . -B $(COVERAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAMORTIZE_COVERAGE=ON \
 	  -DAMORTIZE_BENCHMARKS=OFF
 	cmake --build $(COVERAGE_BUILD) -j $(JOBS)
 	find $(COVERAGE_BUILD) -name '*.gcda' -delete
-	ctest --test-dir $(COVERAGE_BUILD) --output-on-failure -j $(JOBS)
-	python3 tests/coverage_report.py $(COVERAGE_BUILD)
+	rm -f $(COVERAGE_BUILD)/gcov-errors.txt
+	GCOV_ERROR_FILE=$(abspath $(COVERAGE_BUILD))/gcov-errors.txt \
+	  ctest --test-dir $(COVERAGE_BUILD) --output-on-failure -j $(JOBS)
+	/usr/bin/python3 tests/coverage_report.py $(COVERAGE_BUILD)
 
 check-fuzz-deps:
 	$(call require_packages,$(FUZZ_DEPS))

@@ -2,9 +2,21 @@
 """Line and branch coverage of each folder of the program, from the gcov
 counters a coverage build's tests left behind (make coverage).
 
+Every source file under the source tree that a program or library of the
+build was compiled from counts, except the tests, the fuzz targets, the
+benchmarks and what the build folder generates: a new folder is in the table
+as soon as the build compiles it. The folders come in the order the top-level
+CMakeLists.txt adds them, then any other folder, then the files at the top
+(main.cpp).
+
 Branches of exception throws and branches the compiler marks unreachable
 are left out, as gcovr's --exclude-throw-branches and
 --exclude-unreachable-branches do.
+
+The runs of the tests hand the counters' own messages to BUILD_DIR/
+gcov-errors.txt (GCOV_ERROR_FILE). One that names a counter file of the build
+(a file it could not merge with or could not write) means counts were lost
+and the figures are too low: they are listed and the report fails.
 
 Usage: coverage_report.py BUILD_DIR
 """
@@ -12,20 +24,44 @@ import collections
 import json
 import os
 import pathlib
+import re
 import subprocess
 import sys
 
-FOLDERS = ["engine", "text", "console", "report", "cycle", "print", "main.cpp"]
+NOT_THE_PROGRAM = ["tests", "fuzz", "bench"]
+ERROR_FILE = "gcov-errors.txt"
+
+
+def folder_order(root):
+    """The folders in the order the top-level CMakeLists.txt adds them."""
+    listed = re.findall(r"^\s*add_subdirectory\(\s*([^\s)]+)", (root / "CMakeLists.txt").read_text(),
+                        re.M)
+    return [f for f in listed if "/" not in f and f not in NOT_THE_PROGRAM]
+
+
+def lost_counts(build):
+    """The messages of the counters' runtime that name a counter file of the
+    build: each lost the counts of one run."""
+    path = build / ERROR_FILE
+    if not path.exists():
+        return []
+    prefixes = {str(build) + os.sep, os.path.realpath(build) + os.sep}
+    lost = []
+    for line in path.read_text(errors="replace").splitlines():
+        _, _, message = line.partition("profiling error:")
+        if any(message.startswith(p) for p in prefixes):
+            lost.append(line)
+    return lost
 
 
 def main():
-    build = sys.argv[1]
+    build = pathlib.Path(os.path.abspath(sys.argv[1]))
     root = pathlib.Path(__file__).resolve().parent.parent
-    filters = []
-    for folder in FOLDERS:
-        filters += ["--filter", str(root / folder) + ("/" if not folder.endswith(".cpp") else "")]
+    excludes = []
+    for path in [root / f for f in NOT_THE_PROGRAM] + [build]:
+        excludes += ["--exclude", re.escape(str(path) + os.sep)]
     result = subprocess.run(
-        ["gcovr", "--root", str(root), "--object-directory", build, *filters,
+        ["gcovr", "--root", str(root), "--object-directory", str(build), *excludes,
          "--exclude-throw-branches", "--exclude-unreachable-branches", "--json-summary-pretty",
          "--json-summary", "-"],
         capture_output=True, text=True, cwd=root)
@@ -33,26 +69,34 @@ def main():
         sys.stderr.write(result.stderr)
         return result.returncode
     summary = json.loads(result.stdout)
-    totals = collections.OrderedDict((f, [0, 0, 0, 0]) for f in FOLDERS)
+    totals = {}
     for entry in summary["files"]:
-        name = entry["filename"]
-        folder = name.split(os.sep)[0] if os.sep in name else name
-        if folder not in totals:
-            continue
-        t = totals[folder]
+        folder = entry["filename"].split(os.sep)[0]
+        t = totals.setdefault(folder, [0, 0, 0, 0])
         t[0] += entry["line_covered"]
         t[1] += entry["line_total"]
         t[2] += entry["branch_covered"]
         t[3] += entry["branch_total"]
+    if not totals:
+        sys.stderr.write("coverage_report.py: no counters in %s: run the tests of a coverage build\n"
+                         % build)
+        return 1
+    layers = [f for f in folder_order(root) if f in totals]
+    others = sorted(f for f in totals if f not in layers and (root / f).is_dir())
+    files = sorted(f for f in totals if f not in layers and f not in others)
+    rows = collections.OrderedDict((f, totals[f]) for f in layers + others + files)
+    rows["all"] = [sum(t[i] for t in totals.values()) for i in range(4)]
     print("%-10s %22s %22s" % ("folder", "lines", "branches"))
-    for folder, (lc, lt, bc, bt) in totals.items():
+    for folder, (lc, lt, bc, bt) in rows.items():
         if lt == 0:
             continue
         print("%-10s %8.1f %% %5d/%-5d %8.1f %% %5d/%-5d" % (
             folder, 100.0 * lc / lt, lc, lt, 100.0 * bc / bt if bt else 100.0, bc, bt))
-    lc, lt, bc, bt = (sum(t[i] for t in totals.values()) for i in range(4))
-    print("%-10s %8.1f %% %5d/%-5d %8.1f %% %5d/%-5d" % (
-        "all", 100.0 * lc / lt, lc, lt, 100.0 * bc / bt, bc, bt))
+    lost = lost_counts(build)
+    if lost:
+        sys.stderr.write("coverage_report.py: counts were lost, the figures are too low:\n%s\n"
+                         % "\n".join(lost))
+        return 1
     return 0
 
 

@@ -299,6 +299,10 @@ def check_file_size_limit(binary, target, good_transcript, good_printed):
     with tempfile.TemporaryDirectory() as tmp:
         printer, export, output = (os.path.join(tmp, n) for n in ("printer", "export.csv", "output"))
         env = environment(printer, csv=export if target == "CSV export" else None)
+        # Under the limit, a coverage build's counters cannot be written whole
+        # either: they go to the check's own folder, not over the build's, and
+        # the messages of their failed writes are dropped.
+        env.update(GCOV_PREFIX=os.path.join(tmp, "counters"), GCOV_ERROR_FILE="/dev/null")
         answers = "".join(a + "\n" for a in ANSWERS).encode()
         if target != "printer file":
             answers = SCREEN_ANSWERS_TEXT

@@ -336,12 +336,16 @@ def check_output_and_errors(tmp):
           b"amortize-print: cannot write standard output: No space left on device\n",
           f"full standard output: {result.returncode} {result.stderr!r}")
     # A file-size limit (ulimit -f) below the PDF's size: a failed write like
-    # a full disk, not a kill by SIGXFSZ that leaves the temporary file.
+    # a full disk, not a kill by SIGXFSZ that leaves the temporary file. A
+    # coverage build's counters cannot be written whole under the limit
+    # either: they go to a folder of their own, not over the build's, and the
+    # messages of their failed writes are dropped.
     def limit_file_size():
         resource.setrlimit(resource.RLIMIT_FSIZE, (4096, resource.getrlimit(resource.RLIMIT_FSIZE)[1]))
+    limited_env = dict(os.environ, GCOV_PREFIX=str(tmp / "counters"), GCOV_ERROR_FILE="/dev/null")
     limited = tmp / "limited" / "x.pdf"
     limited.parent.mkdir()
-    result = render(b"A\f" * 50, ["-o", str(limited)], preexec_fn=limit_file_size)
+    result = render(b"A\f" * 50, ["-o", str(limited)], env=limited_env, preexec_fn=limit_file_size)
     check(result.returncode == 1 and result.stderr ==
           f"amortize-print: cannot write {limited}: File too large\n".encode()
           and not list(limited.parent.iterdir()),
@@ -350,7 +354,7 @@ def check_output_and_errors(tmp):
     # limit first.
     with open(tmp / "limited.pdf", "wb") as output:
         result = subprocess.run([PRINT], input=b"A\f" * 50, stdout=output, stderr=subprocess.PIPE,
-                                env=dict(os.environ, TMPDIR=str(limited.parent)),
+                                env=dict(limited_env, TMPDIR=str(limited.parent)),
                                 preexec_fn=limit_file_size)
     check(result.returncode == 1 and result.stderr ==
           f"amortize-print: cannot write a temporary file in {limited.parent}: File too large\n".encode()
