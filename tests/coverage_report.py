@@ -86,12 +86,13 @@ def main():
     files = sorted(f for f in totals if f not in layers and f not in others)
     rows = collections.OrderedDict((f, totals[f]) for f in layers + others + files)
     rows["all"] = [sum(t[i] for t in totals.values()) for i in range(4)]
-    print("%-10s %22s %22s" % ("folder", "lines", "branches"))
+    width = max(len(f) for f in rows)
+    print("%-*s %22s %22s" % (width, "folder", "lines", "branches"))
     for folder, (lc, lt, bc, bt) in rows.items():
         if lt == 0:
             continue
-        print("%-10s %8.1f %% %5d/%-5d %8.1f %% %5d/%-5d" % (
-            folder, 100.0 * lc / lt, lc, lt, 100.0 * bc / bt if bt else 100.0, bc, bt))
+        print("%-*s %8.1f %% %5d/%-5d %8.1f %% %5d/%-5d" % (
+            width, folder, 100.0 * lc / lt, lc, lt, 100.0 * bc / bt if bt else 100.0, bc, bt))
     lost = lost_counts(build)
     if lost:
         sys.stderr.write("coverage_report.py: counts were lost, the figures are too low:\n%s\n"
