@@ -22,14 +22,23 @@ void catch_signal(int signal_number, void (*handler)(int)) {
   sigaction(signal_number, &action, nullptr);
 }
 
+// A request signal the program was started with ignored (nohup, a
+// background job of a script) stays ignored, as the one who started it
+// asked: no handler is installed for it.
+void catch_unless_ignored(int signal_number, void (*handler)(int)) {
+  struct sigaction inherited {};
+  if (sigaction(signal_number, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) return;
+  catch_signal(signal_number, handler);
+}
+
 }  // namespace
 
 void install_signal_handlers() {
-  catch_signal(SIGINT, on_interrupt);
+  catch_unless_ignored(SIGINT, on_interrupt);
   // SIGQUIT among them: Ctrl-\ while the terminal is not read (a report, a
   // wait for the printer) would otherwise kill the program with the screen
   // left as curses had it.
-  for (const int signal_number : kTerminateSignals) catch_signal(signal_number, on_terminate);
+  for (const int signal_number : kTerminateSignals) catch_unless_ignored(signal_number, on_terminate);
   // A printer spooler or a reader of the transcript that went away, or a
   // printer file, CSV export or transcript that reached the file-size limit,
   // shows as a failed write (EPIPE, EFBIG), never as a killed program.

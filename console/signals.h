@@ -31,7 +31,10 @@ inline constexpr std::array<int, 2> kIgnoredSignals = {SIGPIPE, SIGXFSZ};
 inline constexpr std::chrono::milliseconds kRequestCheckInterval{100};
 
 /// Installs the handlers of SIGINT, SIGTERM, SIGHUP and SIGQUIT (without SA_RESTART,
-/// so a blocked read or write returns) and ignores kIgnoredSignals.
+/// so a blocked read or write returns) and ignores kIgnoredSignals. Each of
+/// the four that was ignored when the program started (nohup, a background
+/// job of a script) stays ignored; Ctrl-C typed at the terminal while an
+/// answer is typed is a key, and stops the program all the same.
 void install_signal_handlers();
 
 /// True once SIGINT arrived (and until cleared).

@@ -28,6 +28,11 @@ with the target and the reason on standard error, every byte up to the limit
 written, the held transcript handed over, the export taken back to whole
 runs.
 
+And with each of the four ignored when the program starts (nohup, a
+background job of a script): the signal sent while an answer is awaited
+changes nothing; the session goes on to its end, status 0 and the good
+transcript.
+
 Usage: signal_sessions.py BINARY
 """
 import concurrent.futures
@@ -344,6 +349,30 @@ def check_file_size_limit(binary, target, good_transcript, good_printed):
     return problems
 
 
+def check_inherited_ignored(binary, sig, good_transcript):
+    """The signal ignored from the start, sent twice at the first question."""
+    problems = []
+    with tempfile.TemporaryDirectory() as tmp:
+        program = subprocess.Popen([binary], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, env=environment(os.path.join(tmp, "never")),
+                                   preexec_fn=lambda: signal.signal(sig, signal.SIG_IGN))
+        shown = b""
+        deadline = time.monotonic() + 10
+        while b"? " not in shown and time.monotonic() < deadline:
+            shown += os.read(program.stdout.fileno(), 4096)
+        for _ in range(2):
+            program.send_signal(sig)
+            time.sleep(0.2)
+        if program.poll() is not None:
+            problems.append("ended by the ignored signal, status %d" % program.returncode)
+            return problems
+        out, err = program.communicate(SCREEN_ANSWERS_TEXT, timeout=30)
+        if (program.returncode, shown + out, err) != (0, good_transcript, b""):
+            problems.append("status %d, stderr %r, transcript %s the good one"
+                            % (program.returncode, err, "is" if shown + out == good_transcript else "is not"))
+    return problems
+
+
 def main():
     binary = os.path.abspath(sys.argv[1])
     with tempfile.TemporaryDirectory() as tmp:
@@ -361,6 +390,9 @@ def main():
     cases += [("%s under a file-size limit" % target,
                lambda target=target: check_file_size_limit(binary, target, good_screen, good_printed))
               for target in ("printer file", "CSV export", "transcript")]
+    cases += [("%s ignored from the start" % sig.name,
+               lambda sig=sig: check_inherited_ignored(binary, sig, good_screen))
+              for sig in signals]
     failed = 0
     with concurrent.futures.ThreadPoolExecutor(len(cases)) as pool:
         results = pool.map(lambda c: c[1](), cases)
