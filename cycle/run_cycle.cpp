@@ -33,8 +33,51 @@ std::string internal_error_reason() {
   }
 }
 
+// A spooler's port that writes the runs held for it once its close has
+// seen it succeed; one dropped or failing leaves them unwritten.
+class RunCycle::HeldRuns final : public PrinterPort {
+ public:
+  HeldRuns(std::unique_ptr<PrinterPort> port, RunCycle& cycle) : port_(std::move(port)), cycle_(cycle) {
+    cycle_.holding_runs_ = true;
+  }
+  ~HeldRuns() override { drop(); }
+
+  void write(std::string_view bytes) override { port_->write(bytes); }
+  void offer(std::string_view bytes) override { port_->offer(bytes); }
+  bool accepted_at_close() const override { return true; }
+  void close() override {
+    try {
+      port_->close();
+    } catch (...) {
+      drop();
+      throw;
+    }
+    // Taken out first: a request that ends a write drops the rest.
+    std::vector<std::string> runs = std::exchange(cycle_.held_runs_, {});
+    cycle_.holding_runs_ = false;
+    for (const std::string& rows : runs) cycle_.csv_->append_run(rows);
+  }
+
+ private:
+  void drop() {
+    cycle_.held_runs_.clear();
+    cycle_.holding_runs_ = false;
+  }
+
+  std::unique_ptr<PrinterPort> port_;
+  RunCycle& cycle_;
+};
+
 RunCycle::RunCycle(Console& console, PrinterOpener open_printer, CsvTarget* csv)
-    : console_(console), channel_(console, std::move(open_printer)), csv_(csv) {}
+    : console_(console),
+      channel_(console, [this, open = std::move(open_printer)] { return open_holding_runs(open); }),
+      csv_(csv) {}
+
+std::unique_ptr<PrinterPort> RunCycle::open_holding_runs(const PrinterOpener& open) {
+  std::unique_ptr<PrinterPort> port = open();
+  if (csv_ == nullptr || !port->accepted_at_close()) return port;
+  return std::make_unique<HeldRuns>(std::move(port), *this);
+}
 
 ProgramEnd RunCycle::run() {
   // Start-up, once per program start.
@@ -183,8 +226,15 @@ RunCycle::Next RunCycle::finish_run() {
     channel_.flush();
   }
   // The report is complete and the printer has its bytes: a printer fault
-  // up to here has ended the run without its rows.
-  if (csv_ != nullptr) csv_->append_run(csv_rows_.rows());
+  // up to here has ended the run without its rows. A spooler has them but
+  // tells whether it printed them only when it ends: the rows wait for that.
+  if (csv_ != nullptr) {
+    if (channel_.on_printer() && holding_runs_) {
+      held_runs_.emplace_back(csv_rows_.rows());
+    } else {
+      csv_->append_run(csv_rows_.rows());
+    }
+  }
   console_.end_line();
   console_.end_line();
   console_.write_line("PROGRAM PRINTED");

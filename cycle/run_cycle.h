@@ -6,7 +6,9 @@
 #define AMORTIZE_CYCLE_RUN_CYCLE_H_
 
 #include <string>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
 #include "engine/loan_record.h"
@@ -38,9 +40,14 @@ std::string internal_error_reason();
 class RunCycle {
  public:
   /// `csv`, when given, receives the CSV rows of every run whose report is
-  /// complete, once its printer bytes are handed over (after the flush at
-  /// the end of the run): a run that ends through the error trap, a stop or
-  /// a terminate request gives it nothing. It must outlive the cycle.
+  /// complete, once its printer bytes are accepted: on the screen, a device
+  /// or a file after the flush at the end of the run; on a spooler
+  /// (PrinterPort::accepted_at_close) when the channel's close (the change
+  /// menu's change of device, or the end path) has seen it exit with status
+  /// 0, every run held since it was started then, each in one write, in run
+  /// order; all of them are dropped when it fails. A run that ends through
+  /// the error trap, a stop or a terminate request gives it nothing, and
+  /// those two drop the held runs too. It must outlive the cycle.
   RunCycle(Console& console, PrinterOpener open_printer, CsvTarget* csv = nullptr);
 
   /// Runs the program from start-up to end_program, or to "*Break*" after a
@@ -95,11 +102,21 @@ class RunCycle {
   /// reporting), a terminate request passes on.
   void hand_over_after_internal_error();
 
+  /// The CSV rows of the runs printed on the spooler that is open, held
+  /// until its close has seen it take every byte and succeed.
+  class HeldRuns;
+  /// The printer as `open` opens it, with the held runs written at a
+  /// successful close when it is a spooler.
+  std::unique_ptr<PrinterPort> open_holding_runs(const PrinterOpener& open);
+
   Console& console_;
   LoanAnswers answers_;
   LoanFigures figures_;
   /// The report's two-digit year text, kept from run to run like the loan.
   ShortYearText year_text_;
+  // Before the channel: its port, destroyed with it, drops them.
+  bool holding_runs_ = false;       ///< the channel's printer is a spooler: runs wait for its close
+  std::vector<std::string> held_runs_;  ///< their rows, in run order
   ReportChannel channel_;
   RunProgress progress_;
   CsvTarget* csv_;

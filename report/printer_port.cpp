@@ -89,7 +89,12 @@ class DescriptorPort : public PrinterPort {
   /// end of its captured standard error or -1.
   DescriptorPort(std::string target, int fd, pid_t child, int messages,
                  const PrinterPortOptions& options)
-      : target_(std::move(target)), fd_(fd), child_(child), messages_(messages), options_(options) {}
+      : target_(std::move(target)),
+        fd_(fd),
+        child_(child),
+        messages_(messages),
+        spooler_(child > 0),
+        options_(options) {}
 
   ~DescriptorPort() override {
     close_quietly(fd_);
@@ -119,6 +124,8 @@ class DescriptorPort : public PrinterPort {
     }
     read_messages();
   }
+
+  bool accepted_at_close() const override { return spooler_; }
 
   void close() override {
     if (fd_ < 0 && child_ <= 0) return;
@@ -292,6 +299,7 @@ class DescriptorPort : public PrinterPort {
   pid_t child_;          // the spooler command, or -1
   pid_t left_child_ = -1;  // a spooler given up on by a close that did not finish
   int messages_;         // the read end of the spooler's standard error, or -1
+  bool spooler_;         // a command's pipe, not a device or file
   bool timed_out_ = false;  // a wait on this opening ran out its deadline
   std::string timeout_detail_;  // what that time-out said
   PrinterPortOptions options_;

@@ -44,6 +44,10 @@ class PrinterPort {
   /// fault". The request check can end the wait as in write(). Calling it
   /// twice does nothing.
   virtual void close() = 0;
+  /// True for a spooler: that it took every byte and did its work is known
+  /// only once close() has seen it exit with status 0. A device or file has
+  /// taken the bytes once write() returns.
+  virtual bool accepted_at_close() const { return false; }
 };
 
 /// How long a printer may go on accepting no byte before the write is

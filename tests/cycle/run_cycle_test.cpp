@@ -753,5 +753,84 @@ TEST(RunCycleExportTest, ARunEndedThroughTheTrapOrAStopWritesNothing) {
   }
 }
 
+// The export's writes, each with the number of printer closes made before
+// it: the runs of a spooler go only after its close.
+struct ClosesBeforeEachWrite : CsvTarget {
+  explicit ClosesBeforeEachWrite(const RecordingPrinter& printer) : printer(printer) {}
+  void append_run(std::string_view rows) override {
+    writes.emplace_back(rows);
+    closes.push_back(printer.closes());
+  }
+  const RecordingPrinter& printer;
+  std::vector<std::string> writes;
+  std::vector<int> closes;
+};
+
+struct SpoolingCycle {
+  explicit SpoolingCycle(bool spooler = true) {
+    if (spooler) printer.act_as_spooler();
+  }
+  TestConsole console;
+  MemoryPrinter printer;
+  ClosesBeforeEachWrite csv{printer};
+  RunCycle cycle{console, printer.opener(), &csv};
+};
+
+// A spooler tells whether it printed only when it ends: the rows of the runs
+// printed on it wait for the channel's close, and go only when it succeeds.
+TEST(RunCycleExportTest, RunsPrintedOnASpoolerWaitForItsSuccessfulClose) {
+  {
+    SCOPED_TRACE("two runs, then the end path closes the spooler");
+    SpoolingCycle c;
+    type_auto_loan(c.console, "P");
+    c.console.type_lines({"Y", "0", "N"});
+    EXPECT_EQ(c.cycle.run().exit_status, 0);
+    ASSERT_EQ(c.csv.writes.size(), 2u);
+    EXPECT_EQ(outline_of(c.csv.writes[0]), twelve_payments_then("1", {'y', 'l'}));
+    EXPECT_EQ(outline_of(c.csv.writes[1]), twelve_payments_then("2", {'y', 'l'}));
+    // Both after the spooler's one close.
+    EXPECT_EQ(c.csv.closes, (std::vector<int>{1, 1}));
+    EXPECT_EQ(c.printer.closes(), 1);
+  }
+  {
+    SCOPED_TRACE("a spooler that fails at its end drops every run held");
+    SpoolingCycle c;
+    c.printer.fail_close(EIO);
+    type_auto_loan(c.console, "P");
+    c.console.type_lines({"Y", "0", "N"});
+    EXPECT_EQ(c.cycle.run().reason, "Device I/O error");
+    EXPECT_EQ(c.csv.writes.size(), 0u);
+  }
+  {
+    SCOPED_TRACE("the change of device closes the spooler; a screen run goes at once");
+    SpoolingCycle c;
+    type_auto_loan(c.console, "P");
+    c.console.type_lines({"Y", "2", "S", "0", "N"});
+    EXPECT_EQ(c.cycle.run().exit_status, 0);
+    ASSERT_EQ(c.csv.writes.size(), 2u);
+    EXPECT_EQ(c.csv.writes[0].substr(0, 2), "1,");
+    EXPECT_EQ(c.csv.writes[1].substr(0, 2), "2,");
+    EXPECT_EQ(c.csv.closes, (std::vector<int>{1, 1}));
+  }
+  {
+    SCOPED_TRACE("a stop request drops what is held");
+    SpoolingCycle c;
+    type_auto_loan(c.console, "P");
+    c.console.type_line("Y");
+    c.console.type_keys({editor_key::kCtrlC});
+    EXPECT_EQ(c.cycle.run().exit_status, 0);
+    EXPECT_TRUE(ends_with(c.console.transcript(), "*Break*\n")) << c.console.transcript();
+    EXPECT_EQ(c.csv.writes.size(), 0u);
+  }
+  {
+    SCOPED_TRACE("a device takes the bytes at once: its rows go after the flush");
+    SpoolingCycle c(false);
+    type_auto_loan(c.console, "P");
+    c.console.type_lines({"Y", "0", "N"});
+    EXPECT_EQ(c.cycle.run().exit_status, 0);
+    EXPECT_EQ(c.csv.closes, (std::vector<int>{0, 0}));
+  }
+}
+
 }  // namespace
 }  // namespace amortize

@@ -13,6 +13,10 @@ programs and the system (every target is the check's own):
     `prepared`) refused before anything is shown, and left as it was;
   - the printer and the export the same file (through a link): refused
     before anything is shown;
+  - a report printed on a spooler: its rows go to the export only when the
+    spooler took every byte and exited with status 0 (a spooler that reads
+    nothing, stops reading, or fails: the program's Device fault, and no
+    row);
   - a FIFO without a reader: Ctrl-C and SIGTERM during the wait for it end
     the program at once (status 0 with nothing shown; by SIGTERM), and after
     the 30-second deadline "cannot open the CSV export: FIFO: no reader";
@@ -47,8 +51,8 @@ OLDER_HEADER = HEADER.replace(b",prepared", b"")
 ROWS = 390
 
 
-def answers(name):
-    return ("E\nS\nHOME\n%s\n1 MAIN\nCITY\n30,0\n\nY\n91\n1\n30\n1000\n10\nN\n" % name).encode()
+def answers(name, output="S"):
+    return ("E\n%s\nHOME\n%s\n1 MAIN\nCITY\n30,0\n\nY\n91\n1\n30\n1000\n10\nN\n" % (output, name)).encode()
 
 
 def start(binary, tmp, export, name, printer=None, preexec=None):
@@ -189,6 +193,26 @@ def same_file(binary, tmp, problems):
         problems.append("same file: status %s, stdout %r, stderr %r" % (status, out[:40], err))
 
 
+def spooler_targets(binary, tmp, problems):
+    printed = os.path.join(tmp, "spooled.prn")
+    # A spooler that exits at once: its pipe breaks, or it left the bytes.
+    cases = [("|exit 0", 1, b"amortize: Device fault: "),
+             ("|head -c 100 >/dev/null", 1, b"amortize: Device fault: spooler 'head -c 100 >/dev/null' left "),
+             ("|cat >/dev/null; exit 3", 1,
+              b"amortize: Device fault: spooler 'cat >/dev/null; exit 3' exited with status 3"),
+             ("|cat >" + printed, 0, b"")]
+    for number, (target, want_status, want_err) in enumerate(cases):
+        export = os.path.join(tmp, "spooled%d.csv" % number)
+        program = start(binary, tmp, export, "A", printer=target)
+        out, err = program.communicate(answers("A", "P"), timeout=60)
+        headers, rows = runs_in(pathlib.Path(export).read_bytes())
+        whole = headers == 1 and len(rows.get("A", [])) == ROWS
+        if program.returncode != want_status or not err.startswith(want_err) or \
+                whole != (want_status == 0) or (not whole and rows):
+            problems.append("spooler %r: status %d, stderr %r, %d headers, %d rows"
+                            % (target, program.returncode, err, headers, len(rows.get("A", []))))
+
+
 def fifo_without_reader(binary, tmp, problems):
     fifo = os.path.join(tmp, "unread.csv")
     os.mkfifo(fifo, 0o600)
@@ -270,7 +294,7 @@ def main():
         for t in slow:
             t.start()
         for check in (writers_wait_for_the_lock, writers_at_once, full_disk, sessions_told_apart,
-                      same_file):
+                      same_file, spooler_targets):
             checked(check, tmp)
         for t in slow:
             t.join()

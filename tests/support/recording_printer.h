@@ -65,6 +65,9 @@ class RecordingPrinter {
   /// The next closes raise the printer error of `error_number` (the port is
   /// closed all the same, as a spooler's exit status arrives after the end).
   void fail_close(int error_number) { close_error_ = error_number; }
+  /// The ports opened from now on are a spooler's: whether the bytes were
+  /// printed is known at their close (PrinterPort::accepted_at_close).
+  void act_as_spooler() { spooler_ = true; }
   /// Ends every fault set above.
   void recover() {
     write_error_ = 0;
@@ -86,7 +89,7 @@ class RecordingPrinter {
  private:
   class Port : public PrinterPort {
    public:
-    explicit Port(RecordingPrinter& printer) : printer_(printer) {}
+    explicit Port(RecordingPrinter& printer) : printer_(printer), spooler_(printer.spooler_) {}
     ~Port() override {
       if (!closed_) --printer_.open_ports_;
     }
@@ -112,6 +115,7 @@ class RecordingPrinter {
       }
     }
 
+    bool accepted_at_close() const override { return spooler_; }
     void close() override {
       ++printer_.closes_;
       if (closed_) return;
@@ -123,6 +127,7 @@ class RecordingPrinter {
 
    private:
     RecordingPrinter& printer_;
+    bool spooler_;
     bool closed_ = false;
   };
 
@@ -151,6 +156,7 @@ class RecordingPrinter {
   bool fail_once_ = false;
   int open_error_ = 0;
   int close_error_ = 0;
+  bool spooler_ = false;
 };
 
 }  // namespace amortize
