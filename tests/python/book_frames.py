@@ -90,3 +90,21 @@ def run_batch(batch, book, jobs=4):
         raise AssertionError("amortize-batch: status %d, %s" % (result.returncode, result.stderr))
     return result.stdout
 
+
+
+def generated_loans(count, seed):
+    """`count` loans of every kind (model_check's random loans: level home
+    loans, add-on loans by both methods, single payments, specified
+    payments, the first-year cut-off, a third at a variable rate), as the
+    (loan_id, cells) pairs of a book, their cells the answers as the dialog
+    stores them."""
+    import random
+    from model_check import random_loan
+    rng = random.Random(seed)
+    loans = []
+    while len(loans) < count:
+        _, answers = random_loan(rng)
+        cells = lb.book_cells(answers)
+        if cells is not None:
+            loans.append(("G%d" % (len(loans) + 1), cells))
+    return loans
