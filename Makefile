@@ -17,13 +17,21 @@ all: build
 # installed with apt-get when run as root, as on a fresh machine of this
 # project; otherwise the packages are named and the rule fails. GNU time
 # (time) gives make bench and the print bounds test the peak resident memory
-# of a whole program.
-BUILD_DEPS = g++:g++ cmake:cmake ninja-build:ninja python3:python3 tmux:tmux groff-base:groff \
+# of a whole program. The Python module is built for the system interpreter
+# (/usr/bin/python3, whatever python3 comes first on PATH) with Debian's
+# pybind11, and its tests need Debian's pandas, Dask and distributed: each is
+# probed by a file of its own, not by the interpreter first on PATH.
+PYTHON_PACKAGES = /usr/lib/python3/dist-packages
+BUILD_DEPS = g++:g++ cmake:cmake ninja-build:ninja python3:/usr/bin/python3 tmux:tmux groff-base:groff \
   libgtest-dev:/usr/include/gtest/gtest.h libgmock-dev:/usr/include/gmock/gmock.h \
   libbenchmark-dev:/usr/include/benchmark/benchmark.h libncurses-dev:/usr/include/curses.h \
   pkg-config:pkg-config libcairo2-dev:/usr/include/cairo/cairo.h \
   fonts-dejavu-core:/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf poppler-utils:pdftotext \
-  dpkg-dev:dpkg-shlibdeps lintian:lintian time:/usr/bin/time
+  dpkg-dev:dpkg-shlibdeps lintian:lintian time:/usr/bin/time \
+  python3-dev:/usr/include/python3.*/Python.h pybind11-dev:/usr/lib/cmake/pybind11/pybind11Config.cmake \
+  python3-pybind11:$(PYTHON_PACKAGES)/pybind11/__init__.py python3-pandas:$(PYTHON_PACKAGES)/pandas/__init__.py \
+  python3-dask:$(PYTHON_PACKAGES)/dask/dataframe/__init__.py \
+  python3-distributed:$(PYTHON_PACKAGES)/distributed/__init__.py python3-psutil:$(PYTHON_PACKAGES)/psutil/__init__.py
 FUZZ_DEPS = cmake:cmake ninja-build:ninja clang:clang++ libncurses-dev:/usr/include/curses.h \
   libclang-rt-14-dev:/usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a
 COVERAGE_DEPS = gcovr:gcovr

@@ -2,11 +2,16 @@
 """Installs the build into a temporary prefix and checks what arrived there:
 each program in PREFIX/bin (it runs and names its version), its manual page in
 PREFIX/share/man/man1 (the same bytes as its source: doc/amortize.1,
-print/amortize-print.1, batch/amortize-batch.1). Then make uninstall, given
-that install's manifest, takes every file away again and its manifest with
-it, and a second make uninstall finds nothing to do and says so.
+print/amortize-print.1, batch/amortize-batch.1); and, given the interpreter
+the Python module is built for, the module in PREFIX/lib/python3.X/
+dist-packages/amortize (X its version), which that interpreter imports from
+there and figures a loan with. Then make uninstall, given that install's
+manifest, takes every file away again and its manifest with it, and a second
+make uninstall finds nothing to do and says so.
 
-Usage: install_check.py CMAKE BUILD_DIR SOURCE_DIR
+Usage: install_check.py CMAKE BUILD_DIR SOURCE_DIR [PYTHON]
+AMORTIZE_PYTHON_PRELOAD, when set, is preloaded into the interpreter (the
+sanitizer build's runtime).
 """
 import os
 import pathlib
@@ -52,8 +57,43 @@ def check_uninstall(source, prefix, manifest, failures):
         failures.append("make uninstall again: status %d\n%s" % (again.returncode, again.stderr))
 
 
+# A level home loan of 100,000.00 at 10% over 30 years: its payment is
+# $877.57 (the amortization tables' figure).
+MODULE_CHECK = """
+import sys, amortize
+print(amortize.__file__)
+rows = amortize.figure(dict(loan_type="HOME", term_years=30, term_months=0, first_due_year=1991,
+                            first_due_month=1, first_period_days=30, principal=100000, rate=10))
+print(rows[1].payment_cents)
+"""
+
+
+def check_module(python, folder, failures):
+    """The interpreter imports the module from `folder`, not from elsewhere,
+    and figures a loan with it."""
+    env = dict(os.environ, PYTHONPATH=str(folder))
+    if os.environ.get("AMORTIZE_PYTHON_PRELOAD"):
+        env["LD_PRELOAD"] = os.environ["AMORTIZE_PYTHON_PRELOAD"]
+        env["ASAN_OPTIONS"] = "detect_leaks=0"
+    result = subprocess.run([python, "-c", MODULE_CHECK], capture_output=True, text=True, env=env,
+                            cwd=folder, timeout=120)
+    lines = result.stdout.splitlines()
+    if result.returncode != 0 or len(lines) != 2:
+        failures.append("%s cannot figure with the module in %s: %s" % (python, folder, result.stderr))
+    elif not lines[0].startswith(str(folder / "amortize") + "/") or lines[1] != "87757":
+        failures.append("the module in %s: %r" % (folder, lines))
+
+
+def python_folder(python):
+    """lib/python3.X/dist-packages for the interpreter's version."""
+    version = subprocess.run([python, "-c", "import sys; print('%d.%d' % sys.version_info[:2])"],
+                             capture_output=True, text=True, check=True).stdout.strip()
+    return pathlib.Path("lib") / ("python" + version) / "dist-packages"
+
+
 def main():
     cmake, build, source = sys.argv[1:4]
+    python = sys.argv[4] if len(sys.argv) > 4 else None
     failures = []
     with tempfile.TemporaryDirectory() as tmp:
         prefix = pathlib.Path(tmp) / "prefix"
@@ -64,6 +104,13 @@ def main():
             return 1
         for name, source_page in PROGRAMS:
             check_installed(prefix, name, pathlib.Path(source) / source_page, failures)
+        if python:
+            folder = prefix / python_folder(python)
+            files = sorted(p.name for p in (folder / "amortize").iterdir()) if folder.is_dir() else []
+            if len(files) != 2 or files[0] != "__init__.py" or not files[1].startswith("_amortize.cpython-"):
+                failures.append("%s/amortize holds %r" % (folder, files))
+            else:
+                check_module(python, folder, failures)
         # The manifest cmake --install wrote, kept as make install keeps it
         # (ctest runs no other install of this build meanwhile).
         manifest = pathlib.Path(tmp) / "installed_files.txt"
