@@ -15,8 +15,15 @@ and checks it:
     exact transcript and printer bytes, and a report printed through the
     unpacked amortize-print becomes a one-page PDF with its text;
   - lintian finds no error.
+Given the interpreter the Python module is built for, also
+python3-amortize_VERSION_amd64.deb: its fields (Depends on that
+interpreter's version, on python3-pandas and on the libraries of the
+module), its contents (the module in /usr/lib/python3/dist-packages,
+stripped, its copyright file and changelog), lintian finds no error, and
+installed by dpkg into a scratch root the interpreter imports it from there
+and figures a loan with it.
 
-Usage: package_check.py CPACK BUILD_DIR SOURCE_DIR VERSION
+Usage: package_check.py CPACK BUILD_DIR SOURCE_DIR VERSION [PYTHON]
 """
 import gzip
 import os
@@ -26,10 +33,14 @@ import subprocess
 import sys
 import tempfile
 
+from install_check import check_module
 from line_mode import environment
 
 CPACK, BUILD, SOURCE, VERSION = sys.argv[1], sys.argv[2], pathlib.Path(sys.argv[3]), sys.argv[4]
+PYTHON = sys.argv[5] if len(sys.argv) > 5 else None
 PACKAGE = "amortize_%s_amd64.deb" % VERSION
+MODULE_PACKAGE = "python3-amortize_%s_amd64.deb" % VERSION
+MODULE_FOLDER = "usr/lib/python3/dist-packages/amortize"
 SESSIONS = SOURCE / "tests" / "e2e" / "sessions"
 PAGES = {"amortize.1": SOURCE / "doc" / "amortize.1",
          "amortize-print.1": SOURCE / "print" / "amortize-print.1",
@@ -57,7 +68,8 @@ def check_fields(deb):
             yield "Depends %r lacks %s" % (fields["Depends"], needed)
 
 
-def check_contents(deb):
+def check_contents(deb, expected=None):
+    expected = FILES if expected is None else expected
     files = []
     for line in run(["dpkg-deb", "--contents", str(deb)]).stdout.splitlines():
         mode, owner, _size, _day, _time, path = line.split(None, 5)
@@ -71,7 +83,7 @@ def check_contents(deb):
             files.append(path)
         if mode != want:
             yield "%s has mode %s, not %s" % (path, mode, want)
-    if sorted(files) != sorted(FILES):
+    if sorted(files) != sorted(expected):
         yield "the package holds %s" % sorted(files)
 
 
@@ -141,6 +153,50 @@ def check_lintian(deb):
         yield "lintian (status %d):\n%s%s" % (result.returncode, result.stdout, result.stderr)
 
 
+def check_module_package(deb, tmp):
+    """python3-amortize: what it declares and holds, then installed by dpkg
+    into a scratch root of its own, the module imported from there."""
+    fields = {name: run(["dpkg-deb", "--field", str(deb), name]).stdout.strip()
+              for name in ["Package", "Version", "Architecture", "Section", "Depends"]}
+    for name, want in [("Package", "python3-amortize"), ("Version", VERSION), ("Architecture", "amd64"),
+                       ("Section", "python")]:
+        if fields[name] != want:
+            yield "python3-amortize: %s is %r, not %r" % (name, fields[name], want)
+    minor = run([PYTHON, "-c", "import sys; print(sys.version_info[1])"]).stdout.strip()
+    depends = fields["Depends"].split(", ")
+    for needed in ["python3 (>= 3.%s~)" % minor, "python3 (<< 3.%d)" % (int(minor) + 1), "python3-pandas"]:
+        if needed not in depends:
+            yield "python3-amortize: Depends %r lacks %s" % (fields["Depends"], needed)
+    if not {"libc6", "libstdc++6"} <= {entry.split()[0] for entry in depends}:
+        yield "python3-amortize: Depends %r lacks the module's libraries" % fields["Depends"]
+
+    module = "%s/_amortize.cpython-3%s-x86_64-linux-gnu.so" % (MODULE_FOLDER, minor)
+    yield from ("python3-amortize: " + fault for fault in check_contents(deb, [
+        MODULE_FOLDER + "/__init__.py", module,
+        "usr/share/doc/python3-amortize/copyright", "usr/share/doc/python3-amortize/changelog.gz"]))
+    yield from check_lintian(deb)
+
+    # dpkg's own install into an empty root: its database there, nothing
+    # of the machine's own; the interpreter and pandas are the machine's.
+    root = tmp / "python-root"
+    (root / "var/lib/dpkg/updates").mkdir(parents=True)
+    (root / "var/lib/dpkg/info").mkdir()
+    (root / "var/lib/dpkg/status").touch()
+    installed = run(["dpkg", "--root", str(root), "--force-depends", "--force-not-root", "--log", os.devnull,
+                     "--install", str(deb)])
+    listed = run(["dpkg", "--root", str(root), "--listfiles", "python3-amortize"]).stdout.split()
+    if installed.returncode != 0 or "/" + MODULE_FOLDER + "/__init__.py" not in listed:
+        yield "dpkg --install into %s: status %d, %s%s" % (root, installed.returncode, installed.stdout,
+                                                          installed.stderr)
+        return
+    sections = run(["readelf", "--section-headers", "--wide", str(root / module)]).stdout
+    if ".text" not in sections or re.search(r"\.symtab|\.comment|\.debug", sections):
+        yield "%s is not stripped" % module
+    failures = []
+    check_module(PYTHON, root / "usr/lib/python3/dist-packages", failures)
+    yield from failures
+
+
 def main():
     with tempfile.TemporaryDirectory() as tmp:
         tmp = pathlib.Path(tmp)
@@ -153,6 +209,12 @@ def main():
         run(["dpkg-deb", "--extract", str(deb), str(root)])
         failures = [*check_fields(deb), *check_contents(deb), *check_files(root),
                     *check_programs(root, tmp), *check_lintian(deb)]
+        if PYTHON:
+            module_deb = tmp / MODULE_PACKAGE
+            if not module_deb.is_file():
+                failures.append("cpack did not make %s: %s" % (MODULE_PACKAGE, sorted(os.listdir(tmp))))
+            else:
+                failures += check_module_package(module_deb, tmp)
     for failure in failures:
         print("FAILED:", failure)
     print("Debian package: %s" % ("FAILED" if failures else "as expected"))
