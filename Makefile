@@ -85,7 +85,9 @@ install: build
 uninstall:
 	cmake -DMANIFEST=$(INSTALL_MANIFEST) -P package/uninstall.cmake
 
-# The Debian package build/amortize_<version>_amd64.deb, from the release build.
+# The Debian packages build/amortize_<version>_amd64.deb (the programs) and
+# build/python3-amortize_<version>_amd64.deb (the Python module), from the
+# release build.
 package: build
 	cmake --build $(BUILD) --target package
 
