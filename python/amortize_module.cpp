@@ -269,41 +269,64 @@ std::optional<std::int64_t> cents_of(std::string_view text) {
   return -cents;
 }
 
-// One loan's outcome, read on a worker thread: the book's rows as fields,
-// their numbers read.
+// The texts of one text column of one loan: each distinct text once, and
+// each row's place among them. The strings are kept from loan to loan
+// (`count` of them in use), so a long text is not allocated again.
+struct LoanTexts {
+  std::vector<std::string> values;
+  std::size_t count = 0;
+  std::vector<std::uint32_t> rows;
+
+  void clear() {
+    count = 0;
+    rows.clear();
+  }
+  void add(std::string_view text) {
+    // Most rows repeat the row before them; a loan has few texts.
+    std::uint32_t id = rows.empty() ? 0 : rows.back();
+    if (rows.empty() || values[id] != text) {
+      id = 0;
+      while (id < count && values[id] != text) ++id;
+      if (id == count) {
+        if (count == values.size()) values.emplace_back();
+        values[count++].assign(text);
+      }
+    }
+    rows.push_back(id);
+  }
+};
+
+// One loan's outcome, read on a worker thread: the book's rows as columns,
+// the numbers read, so that only whole columns are appended in input order.
 struct LoanColumns {
   BookLoan loan;
   // Why the frame cannot hold the loan's rows although the book figured it
   // (an amount beyond a cent column); the loan then has one error row.
   std::string frame_error;
-  // Row after row: the fields of the text columns, and the numbers of the
-  // others with whether each is empty. `texts` may hold more strings than
-  // the rows use: they are kept for the next loan.
-  std::vector<std::string> texts;
-  std::vector<std::int64_t> numbers;
-  std::vector<std::uint8_t> empty;
-  std::string unquoted;  // a quoted field without its quotes
   std::size_t rows = 0;
+  std::vector<LoanTexts> texts;  // by text column
+  // By number column: each row's value, and whether its field is empty.
+  std::vector<std::vector<std::int64_t>> numbers;
+  std::vector<std::vector<std::uint8_t>> empty;
+  std::string unquoted;  // a quoted field without its quotes
 };
 
 class ScheduleColumns {
  public:
-  explicit ScheduleColumns(std::size_t width) : width_(width), texts_(width), numbers_(width), empty_(width) {}
+  ScheduleColumns() : texts_(book_columns().texts), numbers_(book_columns().numbers), empty_(numbers_.size()) {}
 
   // The loan's rows, appended after those of the loans before it.
   void append(std::size_t loan_index, const LoanColumns& loan) {
-    const BookColumns& columns = book_columns();
-    for (std::size_t r = 0; r < loan.rows; ++r) {
-      loan_of_row_.push_back(static_cast<std::int64_t>(loan_index));
-      for (std::size_t c = 0; c < width_; ++c) {
-        if (columns.forms[c] == FieldForm::kText) {
-          texts_[c].push_back(text_id(c, loan.texts[r * columns.texts + columns.slots[c]]));
-        } else {
-          const std::size_t at = r * columns.numbers + columns.slots[c];
-          numbers_[c].push_back(loan.numbers[at]);
-          empty_[c].push_back(loan.empty[at]);
-        }
-      }
+    loan_of_row_.insert(loan_of_row_.end(), loan.rows, static_cast<std::int64_t>(loan_index));
+    for (std::size_t t = 0; t < texts_.size(); ++t) {
+      const LoanTexts& local = loan.texts[t];
+      global_.clear();
+      for (std::size_t v = 0; v < local.count; ++v) global_.push_back(text_id(t, local.values[v]));
+      for (const std::uint32_t id : local.rows) texts_[t].rows.push_back(global_[id]);
+    }
+    for (std::size_t n = 0; n < numbers_.size(); ++n) {
+      numbers_[n].insert(numbers_[n].end(), loan.numbers[n].begin(), loan.numbers[n].end());
+      empty_[n].insert(empty_[n].end(), loan.empty[n].begin(), loan.empty[n].end());
     }
     if (!loan.loan.figured || !loan.frame_error.empty()) {
       errors_.push_back(Error{loan_index, loan.loan.column, loan.loan.value,
@@ -321,14 +344,15 @@ class ScheduleColumns {
     const BookColumns& columns = book_columns();
     py::dict out;
     out["loan"] = as_array(loan_of_row_);
-    for (std::size_t c = 0; c < width_; ++c) {
+    for (std::size_t c = 0; c < columns.names.size(); ++c) {
+      const std::size_t slot = columns.slots[c];
       if (columns.forms[c] == FieldForm::kText) {
-        out[py::str(frame_name(c))] = text_array(c);
+        out[py::str(frame_name(c))] = text_array(slot);
       } else {
-        py::array_t<bool> mask(static_cast<py::ssize_t>(empty_[c].size()));
+        py::array_t<bool> mask(static_cast<py::ssize_t>(empty_[slot].size()));
         bool* to = mask.mutable_data();
-        for (std::size_t r = 0; r < empty_[c].size(); ++r) to[r] = empty_[c][r] != 0;
-        out[py::str(frame_name(c))] = py::make_tuple(as_array(numbers_[c]), mask);
+        for (std::size_t r = 0; r < empty_[slot].size(); ++r) to[r] = empty_[slot][r] != 0;
+        out[py::str(frame_name(c))] = py::make_tuple(as_array(numbers_[slot]), mask);
       }
     }
     py::list errors;
@@ -357,13 +381,10 @@ class ScheduleColumns {
     std::vector<std::string> values;
     std::unordered_map<std::string, std::uint32_t> ids;
     std::vector<std::uint32_t> rows;
-    void push_back(std::uint32_t id) { rows.push_back(id); }
   };
 
-  std::uint32_t text_id(std::size_t column, const std::string& text) {
-    TextColumn& t = texts_[column];
-    // Most rows repeat the text of the row before them.
-    if (!t.rows.empty() && t.values[t.rows.back()] == text) return t.rows.back();
+  std::uint32_t text_id(std::size_t slot, const std::string& text) {
+    TextColumn& t = texts_[slot];
     const auto [at, added] = t.ids.try_emplace(text, static_cast<std::uint32_t>(t.values.size()));
     if (added) t.values.push_back(text);
     return at->second;
@@ -377,8 +398,8 @@ class ScheduleColumns {
     return py::reinterpret_steal<py::object>(str);
   }
 
-  py::array text_array(std::size_t column) const {
-    const TextColumn& t = texts_[column];
+  py::array text_array(std::size_t slot) const {
+    const TextColumn& t = texts_[slot];
     std::vector<py::object> objects;
     objects.reserve(t.values.size());
     for (const std::string& value : t.values) objects.push_back(decoded(value));
@@ -399,25 +420,26 @@ class ScheduleColumns {
     return array;
   }
 
-  std::size_t width_;
   std::vector<std::int64_t> loan_of_row_;
   std::vector<TextColumn> texts_;
   std::vector<std::vector<std::int64_t>> numbers_;
   std::vector<std::vector<std::uint8_t>> empty_;
+  std::vector<std::uint32_t> global_;  // a loan's text ids in its column, reused
   std::vector<Error> errors_;
 };
 
-// Reads the book's rows of one loan into `out`: each field's text, and each
-// number and amount read. An amount beyond a cent column makes the loan one
-// error row (frame_error) with the texts of its first row.
+// Reads the book's rows of one loan into `out`: each text, and each number
+// and amount read. An amount beyond a cent column makes the loan one error
+// row (frame_error) with the texts of its first row.
 void read_rows(LoanColumns& out) {
   const BookColumns& columns = book_columns();
   const std::size_t width = columns.names.size();
-  // The texts' strings are kept from loan to loan, so a long text is not
-  // allocated again for every row.
-  std::size_t texts = 0;
-  out.numbers.clear();
-  out.empty.clear();
+  out.texts.resize(columns.texts);
+  out.numbers.resize(columns.numbers);
+  out.empty.resize(columns.numbers);
+  for (LoanTexts& texts : out.texts) texts.clear();
+  for (auto& numbers : out.numbers) numbers.clear();
+  for (auto& empty : out.empty) empty.clear();
   out.rows = 0;
   out.frame_error.clear();
   const std::string_view rows = out.loan.rows;
@@ -426,11 +448,11 @@ void read_rows(LoanColumns& out) {
     for (std::size_t c = 0; c < width; ++c) {
       if (next_field(rows, at, out.unquoted, field) != (c + 1 == width))
         throw std::logic_error("a row of the loan book of the wrong width");
+      const std::size_t slot = columns.slots[c];
       std::optional<std::int64_t> value;
       switch (columns.forms[c]) {
         case FieldForm::kText:
-          if (texts == out.texts.size()) out.texts.emplace_back();
-          out.texts[texts++].assign(field);
+          out.texts[slot].add(field);
           continue;
         case FieldForm::kInteger:
           value = integer_of(field);
@@ -444,26 +466,29 @@ void read_rows(LoanColumns& out) {
           if (!field.empty() && !value) out.frame_error = kCentsBeyondRange;
           break;
       }
-      out.numbers.push_back(value.value_or(0));
-      out.empty.push_back(value ? 0 : 1);
+      out.numbers[slot].push_back(value.value_or(0));
+      out.empty[slot].push_back(value ? 0 : 1);
     }
   }
   if (out.frame_error.empty() || out.rows == 0) return;
 
   // One error row: the loan's texts as its first row has them.
   for (std::size_t c = 0; c < width; ++c) {
-    const int column = static_cast<int>(c);
     if (columns.forms[c] != FieldForm::kText) continue;
-    std::string& text = out.texts[columns.slots[c]];
+    const int column = static_cast<int>(c);
+    LoanTexts& texts = out.texts[columns.slots[c]];
+    std::string text = texts.values[texts.rows.front()];
     if (column == columns.kind)
       text = "error";
     else if (column == columns.reason)
       text = out.frame_error;
     else if (column != columns.loan_id && column != columns.borrower && column != columns.loan_type)
       text.clear();
+    texts.clear();
+    texts.add(text);
   }
-  out.numbers.assign(columns.numbers, 0);
-  out.empty.assign(columns.numbers, 1);
+  for (auto& numbers : out.numbers) numbers.assign(1, 0);
+  for (auto& empty : out.empty) empty.assign(1, 1);
   out.rows = 1;
 }
 
@@ -482,7 +507,7 @@ py::dict figure_book(const std::vector<std::string>& names, const py::list& colu
     throw py::value_error(error.what());
   }
   const BookCells cells = read_cells(names, columns);
-  ScheduleColumns out(book_columns().names.size());
+  ScheduleColumns out;
   {
     py::gil_scoped_release released;
     std::size_t next_loan = 0;

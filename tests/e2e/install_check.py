@@ -74,7 +74,7 @@ def check_module(python, folder, failures):
     env = dict(os.environ, PYTHONPATH=str(folder))
     if os.environ.get("AMORTIZE_PYTHON_PRELOAD"):
         env["LD_PRELOAD"] = os.environ["AMORTIZE_PYTHON_PRELOAD"]
-        env["ASAN_OPTIONS"] = "detect_leaks=0"
+        env["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=1"
     result = subprocess.run([python, "-c", MODULE_CHECK], capture_output=True, text=True, env=env,
                             cwd=folder, timeout=120)
     lines = result.stdout.splitlines()

@@ -86,7 +86,7 @@ def in_session(batch):
             paths[name] = pathlib.Path(tmp) / (name.replace(" ", "_") + ".csv")
             paths[name].write_bytes(book)
         cluster = distributed.LocalCluster(n_workers=2, processes=True, threads_per_worker=1, host="127.0.0.1",
-                                           dashboard_address=None, silence_logs=logging.ERROR)
+                                           dashboard_address="127.0.0.1:0", silence_logs=logging.ERROR)
         try:
             with distributed.Client(cluster) as client:
                 workers = client.scheduler_info()["workers"]
