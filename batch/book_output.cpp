@@ -109,8 +109,15 @@ std::string BookOutput::open(const std::string& path) {
 }
 
 std::string BookOutput::write(std::string_view bytes) {
-  held_.append(bytes);
-  return held_.size() >= kBlockBytes ? flush() : "";
+  if (held_.size() + bytes.size() < kBlockBytes) {
+    held_.append(bytes);
+    return "";
+  }
+  // A whole block or more: what is held, then the bytes themselves, without
+  // copying them first.
+  if (std::string failed = flush(); !failed.empty()) return failed;
+  if (!write_all(fd_, bytes.data(), bytes.size())) return cannot(errno);
+  return "";
 }
 
 std::string BookOutput::flush() {

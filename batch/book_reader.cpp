@@ -116,7 +116,8 @@ bool BookReader::next(std::vector<std::string>& fields) {
     if (c < 0 || c == '\n' || c == '\r') {
       end_column_ = column_ + 1;
       if (c == '\r') {
-        get();
+        ++at_;
+        ++column_;
         if (peek() != '\n') fail("a CR without LF after it");
       }
       if (peek() == '\n') {

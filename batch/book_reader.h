@@ -30,7 +30,8 @@ class BookError : public std::runtime_error {
   long column_;
 };
 
-/// The longest record the reader takes, its line ends included: a longer
+/// The longest record the reader takes, without the line end that ends it
+/// (a line end inside quotes counts): a longer
 /// one is a malformed book ("a row longer than 1 MB"), so that a file with
 /// no line end in it is refused instead of read whole into memory.
 inline constexpr std::size_t kMostRecordBytes = 1 << 20;

@@ -321,6 +321,8 @@ void LoanBook::figure(std::span<const std::string> cells, long number, BookLoan&
   reading.text(kBorrowerName, row_storing(&LoanAnswers::borrower_name), loan);
   ScheduleCsvWriter writer;
   writer.begin_book_loan(loan_id, loan.borrower_name, loan.loan_type);
+  // The rows go straight into the loan's buffer, kept from loan to loan.
+  writer.swap_rows(out.rows);
   try {
     reading.read(loan, changes);
     LoanFigures figures;
@@ -333,11 +335,13 @@ void LoanBook::figure(std::span<const std::string> cells, long number, BookLoan&
     out.value = well_formed_utf8(reading.cell(refused.slot));
     out.reason = out.column + ": " + shown_value(out.value) + " is refused (" + refused.why + ")";
   }
+  writer.swap_rows(out.rows);
   if (out.reason.empty()) {
     out.figured = true;
-    out.rows.assign(writer.rows());
     return;
   }
+  // A loan that ends through the trap gives no rows but its error row.
+  out.rows.clear();
   const CsvRun run{0, loan.borrower_name, loan.loan_type};
   const CsvBookFields book{loan_id, out.reason};
   CsvRow row;

@@ -26,11 +26,14 @@ std::string_view kind_text(CsvRowKind kind) {
   return "";
 }
 
-void append_whole(std::string& out, int value) {
-  char digits[16];
+template <typename Whole>
+void append_whole_number(std::string& out, Whole value) {
+  char digits[24];
   const auto result = std::to_chars(digits, digits + sizeof digits, value);
   out.append(digits, result.ptr);
 }
+
+void append_whole(std::string& out, int value) { append_whole_number(out, value); }
 
 void append_utf8_text(std::string& out, std::string_view text);
 void append_utf8_typed_text(std::string& out, std::string_view text);
@@ -164,23 +167,63 @@ void append_csv_header(std::string& out, CsvTable table) {
   out += kLineEnd;
 }
 
-void append_csv_row(std::string& out, const CsvRun& run, const CsvRow& row, const CsvBookFields* book) {
+namespace {
+
+// The first columns hold the run's own fields, the same on every row of it.
+constexpr std::size_t kRunColumns = 4;
+static_assert(kColumns[kRunColumns - 1].name == "loan_type");
+
+CsvTable table_of(const CsvBookFields* book) { return book != nullptr ? CsvTable::kBook : CsvTable::kExport; }
+
+// The fields of columns from .. kColumns.size() of the table, separated by
+// commas, then CR LF.
+void append_row_fields(std::string& out, const RowValues& values, std::size_t from) {
+  const CsvTable table = table_of(values.book);
+  bool first = true;
+  for (std::size_t i = from; i < kColumns.size(); ++i) {
+    if (!in_table(kColumns[i], table)) continue;
+    if (!first) out += ',';
+    first = false;
+    kColumns[i].field(out, values);
+  }
+  out += kLineEnd;
+}
+
+}  // namespace
+
+void append_csv_run_fields(std::string& out, const CsvRun& run, const CsvBookFields* book) {
+  const CsvTable table = table_of(book);
+  const CsvRow no_row;
+  const RowValues values{run, no_row, book};
+  for (std::size_t i = 0; i < kRunColumns; ++i) {
+    if (!in_table(kColumns[i], table)) continue;
+    kColumns[i].field(out, values);
+    out += ',';
+  }
+}
+
+void append_csv_row_after(std::string& out, std::string_view run_fields, const CsvRow& row,
+                          const CsvBookFields* book) {
   const std::size_t start = out.size();
-  const CsvTable table = book != nullptr ? CsvTable::kBook : CsvTable::kExport;
-  const RowValues values{run, row, book};
+  const CsvRun no_run{};
   try {
-    bool first = true;
-    for (const CsvColumn& column : kColumns) {
-      if (!in_table(column, table)) continue;
-      if (!first) out += ',';
-      first = false;
-      column.field(out, values);
-    }
+    out += run_fields;
+    append_row_fields(out, RowValues{no_run, row, book}, kRunColumns);
   } catch (...) {
     out.resize(start);
     throw;
   }
-  out += kLineEnd;
+}
+
+void append_csv_row(std::string& out, const CsvRun& run, const CsvRow& row, const CsvBookFields* book) {
+  const std::size_t start = out.size();
+  try {
+    append_csv_run_fields(out, run, book);
+    append_row_fields(out, RowValues{run, row, book}, kRunColumns);
+  } catch (...) {
+    out.resize(start);
+    throw;
+  }
 }
 
 void append_csv_text(std::string& out, std::string_view text) { append_field(out, text, false); }
@@ -189,8 +232,47 @@ void append_csv_typed_text(std::string& out, std::string_view text) {
   append_field(out, text, reads_as_formula(text));
 }
 
+namespace {
+
+// Below this magnitude a double's 16 significant digits reach at least a
+// millionth of a dollar, so rounding to them moves an amount by at most half
+// a millionth: a ten-thousandth of a cent.
+constexpr long double kShortAmount = 1e10L;
+// How far from the half cent an amount must lie for that move not to change
+// its cents: well beyond the ten-thousandth.
+constexpr long double kFarFromHalfCent = 1e-3L;
+
+// The cents of an amount as the two roundings give them (16 digits, then
+// cents half away from zero), found without the decimal form where that
+// first rounding cannot matter: a finite amount below kShortAmount whose
+// hundredfold (exact in extended precision: 53 + 7 bits) lies farther than
+// kFarFromHalfCent from a half. False when the decimal form must decide.
+bool short_amount_cents(double amount, unsigned long long& cents) {
+  const long double hundredfold = (amount < 0 ? -static_cast<long double>(amount) : amount) * 100.0L;
+  if (!(hundredfold < kShortAmount * 100.0L)) return false;  // NaN and infinity too
+  // Truncation is the floor of a positive value, and fast (no change of the
+  // rounding mode); the hundredfold is below 2^63.
+  const unsigned long long whole = static_cast<unsigned long long>(hundredfold);
+  const long double part = hundredfold - static_cast<long double>(whole);  // exact
+  const long double from_half = part - 0.5L;
+  if (from_half < kFarFromHalfCent && from_half > -kFarFromHalfCent) return false;
+  cents = whole + (part > 0.5L ? 1 : 0);
+  return true;
+}
+
+}  // namespace
+
 void append_csv_cents(std::string& out, double amount) {
   constexpr int kPlaces = 2;
+  if (unsigned long long cents = 0; short_amount_cents(amount, cents)) {
+    // Zero of either sign counts as positive, as in the decimal form.
+    if (amount < 0) out += '-';
+    append_whole_number(out, cents / 100);
+    out += '.';
+    out += static_cast<char>('0' + cents / 10 % 10);
+    out += static_cast<char>('0' + cents % 10);
+    return;
+  }
   const DecimalForm exact = DecimalForm::of(amount);
   const DecimalForm shown = exact.to_places(kPlaces);
   const int integer_digits = shown.is_zero() ? 0 : shown.exponent + shown.count;

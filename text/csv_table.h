@@ -92,6 +92,18 @@ void append_csv_header(std::string& out, CsvTable table = CsvTable::kExport);
 void append_csv_row(std::string& out, const CsvRun& run, const CsvRow& row,
                     const CsvBookFields* book = nullptr);
 
+/// The fields of the columns that hold the run's own fields (run or loan_id,
+/// borrower, loan_type), each followed by its comma: what every row of the
+/// run begins with. Nothing of them can overflow.
+void append_csv_run_fields(std::string& out, const CsvRun& run, const CsvBookFields* book = nullptr);
+
+/// Appends one row as append_csv_row does, its run's fields being
+/// `run_fields` as append_csv_run_fields made them for the same table
+/// (`book` given or not); the same bytes, without writing the run's fields
+/// anew for every row.
+void append_csv_row_after(std::string& out, std::string_view run_fields, const CsvRow& row,
+                          const CsvBookFields* book = nullptr);
+
 /// Appends a code page 437 text as one field in UTF-8, in double quotes
 /// (each quote doubled) when it holds a comma, a quote, a CR or an LF.
 void append_csv_text(std::string& out, std::string_view text);

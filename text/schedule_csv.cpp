@@ -9,6 +9,8 @@ void ScheduleCsvWriter::begin_run(int run, std::string_view borrower, std::strin
   prepared_ = prepared;
   run_ = CsvRun{run, borrower_, loan_type_, prepared_};
   in_book_ = false;
+  run_fields_.clear();
+  append_csv_run_fields(run_fields_, run_);
   rows_.clear();
 }
 
@@ -18,6 +20,8 @@ void ScheduleCsvWriter::begin_book_loan(std::string_view loan_id, std::string_vi
   loan_id_ = loan_id;
   book_.loan_id = loan_id_;
   in_book_ = true;
+  run_fields_.clear();
+  append_csv_run_fields(run_fields_, run_, &book_);
 }
 
 void ScheduleCsvWriter::detail_row(const ScheduleRow& row) {
@@ -32,7 +36,7 @@ void ScheduleCsvWriter::detail_row(const ScheduleRow& row) {
   csv.principal = row.principal;
   csv.principal_paid = row.principal_repaid;
   csv.balance = row.balance;
-  append_csv_row(rows_, run_, csv, table());
+  append_csv_row_after(rows_, run_fields_, csv, table());
 }
 
 void ScheduleCsvWriter::year_total(float year, double amount) {
@@ -40,7 +44,7 @@ void ScheduleCsvWriter::year_total(float year, double amount) {
   csv.kind = CsvRowKind::kYear;
   csv.year = year;
   csv.interest = amount;
-  append_csv_row(rows_, run_, csv, table());
+  append_csv_row_after(rows_, run_fields_, csv, table());
 }
 
 void ScheduleCsvWriter::loan_closed(const LoanClosing& closing) {
@@ -50,7 +54,7 @@ void ScheduleCsvWriter::loan_closed(const LoanClosing& closing) {
   loan.kind = CsvRowKind::kLoan;
   loan.payment = closing.total_of_payments();
   loan.interest = closing.life_interest();
-  append_csv_row(rows_, run_, loan, table());
+  append_csv_row_after(rows_, run_fields_, loan, table());
 
   const int change_count = closing.rate_change_count();
   for (int j = 1; j <= change_count; ++j) {
@@ -63,7 +67,7 @@ void ScheduleCsvWriter::loan_closed(const LoanClosing& closing) {
     csv.rate = change.new_rate_percent;
     csv.interest = change.interest_added;
     csv.balance = closing.balance_after_change(j);
-    append_csv_row(rows_, run_, csv, table());
+    append_csv_row_after(rows_, run_fields_, csv, table());
   }
 }
 

@@ -32,6 +32,10 @@ class ScheduleCsvWriter : public ScheduleSink {
   void begin_book_loan(std::string_view loan_id, std::string_view borrower, std::string_view loan_type);
   /// The run's rows so far, each ended by CR LF; no header row.
   std::string_view rows() const { return rows_; }
+  /// Exchanges the run's rows with `rows`: a caller that writes many runs
+  /// hands its buffer in after begin_run (the rows go on from what `rows`
+  /// holds) and takes the rows back at the end, without a copy.
+  void swap_rows(std::string& rows) { rows_.swap(rows); }
 
   void detail_row(const ScheduleRow& row) override;
   void year_total(float year, double amount) override;
@@ -48,6 +52,8 @@ class ScheduleCsvWriter : public ScheduleSink {
   CsvRun run_;
   CsvBookFields book_;
   bool in_book_ = false;
+  /// What every row of the run begins with (append_csv_run_fields).
+  std::string run_fields_;
   std::string rows_;
 };
 

@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "tests/support/run_time_error_check.h"
+#include "text/decimal_form.h"
 
 namespace amortize {
 namespace {
@@ -87,6 +91,51 @@ TEST(CsvTableTest, AmountsToTheCentAsTheTemplatesRound) {
     SCOPED_TRACE(testing::Message() << c.amount);
     EXPECT_EQ(cents(c.amount), c.want);
   }
+}
+
+// The cents by the decimal form alone: 16 digits, then two places.
+std::string cents_by_decimal_form(double amount) {
+  const DecimalForm exact = DecimalForm::of(amount);
+  const DecimalForm shown = exact.to_places(2);
+  const int integer_digits = shown.is_zero() ? 0 : shown.exponent + shown.count;
+  std::string text = exact.negative ? "-" : "";
+  if (integer_digits <= 0) text += '0';
+  for (int i = 0; i < integer_digits; ++i) text += shown.digit_at(i);
+  text += '.';
+  text += shown.digit_at(integer_digits);
+  text += shown.digit_at(integer_digits + 1);
+  return text;
+}
+
+// Amounts as the figuring makes them (cents and the thirds of cents of
+// products and quotients) and every double next to a half cent, from a
+// cent to past the short amounts, of both signs: the short way to the
+// cents must agree with the decimal form on each.
+TEST(CsvTableTest, EveryAmountHasTheCentsOfItsDecimalForm) {
+  std::mt19937_64 random(20270101);
+  std::vector<double> amounts;
+  for (double scale = 0.01; scale < 1e13; scale *= 10) {
+    for (int i = 0; i < 2000; ++i) {
+      const double value = std::uniform_real_distribution<double>(0, scale)(random);
+      amounts.push_back(value);
+      amounts.push_back(std::round(value * 100) / 100);
+      amounts.push_back(std::round(value * 100) / 300);
+      const double half = (std::floor(value * 100) + 0.5) / 100;
+      double near = half;
+      for (int step = 0; step < 4; ++step) near = std::nextafter(near, 0.0);
+      for (int step = 0; step < 8; ++step, near = std::nextafter(near, 1e300)) amounts.push_back(near);
+    }
+  }
+  int differ = 0;
+  for (double amount : amounts) {
+    for (double signed_amount : {amount, -amount}) {
+      const std::string want = cents_by_decimal_form(signed_amount);
+      if (cents(signed_amount) != want && ++differ < 10)
+        ADD_FAILURE() << std::setprecision(17) << signed_amount << ": " << cents(signed_amount) << ", the decimal form "
+                      << want;
+    }
+  }
+  EXPECT_EQ(differ, 0);
 }
 
 TEST(CsvTableTest, TheLargestAmountKeepsEveryDigit) {
