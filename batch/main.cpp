@@ -54,9 +54,12 @@ constexpr const char* kHelp =
     "a usage error, a book that cannot be read or an output that cannot be\n"
     "written. The columns are described in amortize-batch(1).\n";
 
-// The most loans read ahead per thread: enough to keep every thread busy
-// while the oldest loan is written, few enough to keep memory small.
-constexpr std::size_t kReadAheadPerJob = 8;
+// The threads take the loans in batches, so that handing one on costs
+// little beside its figuring; two batches a thread are read ahead, enough to
+// keep every thread busy while the oldest batch is written, few enough to
+// keep memory small (a batch of 35-year loans writes about 600 KB).
+constexpr std::size_t kLoansPerBatch = 16;
+constexpr std::size_t kBatchesPerJob = 2;
 constexpr unsigned kMostJobs = 1024;
 constexpr auto kProgressInterval = std::chrono::milliseconds(200);
 
@@ -170,6 +173,17 @@ struct LoanItem {
   long number = 0;
 };
 
+// Loans taken together, and their outcomes; `count` of them are in use (the
+// vectors keep their buffers from batch to batch).
+struct LoanBatch {
+  std::vector<LoanItem> loans{kLoansPerBatch};
+  std::size_t count = 0;
+};
+struct OutcomeBatch {
+  std::vector<BookLoan> loans{kLoansPerBatch};
+  std::size_t count = 0;
+};
+
 int run_program(int argc, char** argv) {
   Options options;
   if (const std::optional<int> status = parse_arguments(argc, argv, options)) return *status;
@@ -221,7 +235,8 @@ int run_program(int argc, char** argv) {
   std::string write_failure;
   const std::size_t width = book->width();
 
-  const auto next = [&](LoanItem& item) {
+  // One loan, or false at the end of the book or at a fault.
+  const auto next_loan = [&](LoanItem& item) {
     if (malformed || !write_failure.empty()) return false;
     try {
       if (!reader.next(item.cells)) return false;
@@ -238,12 +253,24 @@ int run_program(int argc, char** argv) {
     item.number = ++loans;
     return true;
   };
-  const auto work = [&](LoanItem& item, BookLoan& loan) { book->figure(item.cells, item.number, loan); };
+  const auto next = [&](LoanBatch& batch) {
+    batch.count = 0;
+    while (batch.count < kLoansPerBatch && next_loan(batch.loans[batch.count])) ++batch.count;
+    return batch.count > 0;
+  };
+  const auto work = [&](LoanBatch& batch, OutcomeBatch& outcomes) {
+    outcomes.count = batch.count;
+    for (std::size_t i = 0; i < batch.count; ++i)
+      book->figure(batch.loans[i].cells, batch.loans[i].number, outcomes.loans[i]);
+  };
   long done = 0;
-  const auto deliver = [&](BookLoan& loan) {
-    ++done;
-    if (!loan.figured) ++not_figured;
-    if (write_failure.empty()) write_failure = output.write(loan.rows);
+  const auto deliver = [&](OutcomeBatch& outcomes) {
+    for (std::size_t i = 0; i < outcomes.count; ++i) {
+      const BookLoan& loan = outcomes.loans[i];
+      ++done;
+      if (!loan.figured) ++not_figured;
+      if (write_failure.empty()) write_failure = output.write(loan.rows);
+    }
     if (on_terminal) {
       const auto now = std::chrono::steady_clock::now();
       if (now - last_progress >= kProgressInterval) {
@@ -254,7 +281,7 @@ int run_program(int argc, char** argv) {
       }
     }
   };
-  run_ordered<LoanItem, BookLoan>(options.jobs, kReadAheadPerJob * options.jobs, next, work, deliver);
+  run_ordered<LoanBatch, OutcomeBatch>(options.jobs, kBatchesPerJob * options.jobs, next, work, deliver);
   if (on_terminal && last_progress != started) std::fprintf(stderr, "\r%60s\r", "");
 
   if (!write_failure.empty()) return fail_output(write_failure);

@@ -6,11 +6,16 @@
           loans by simple interest and by the rule of 78s, long consumer
           loans figured level, single-payment loans of so many days, and
           variable-rate loans with one to ten rate changes; four-digit and
-          two-digit years; every loan figured (none ends through the trap)
+          two-digit years (about 1 % of the variable-rate loans never pay
+          off and end through the trap: one error row each)
   level   35-year HOME loans of 150,000.00 at 7.75 % (420 rows each), the
           loan of bench/whole_process.py
 
-Usage: loan_book.py every|level COUNT PATH [SEED]
+With ANSWERS, each loan's answers to amortize's dialog (line mode, the
+report on the screen) are also written there as one line of the loan's
+answers separated by tabs, for the process-per-loan way of the bench.
+
+Usage: loan_book.py every|level COUNT PATH [SEED [ANSWERS]]
 """
 import csv
 import random
@@ -39,11 +44,16 @@ def any_loan(rng, n):
             "principal": "%.2f" % rng.uniform(1000, 400000), "rate": "%.2f" % rng.uniform(3, 18)}
     if kind in ("home", "variable"):
         loan["loan_type"] = rng.choice(["HOME", "HOME EQUITY", "2ND MORTGAGE"])
-        loan["term_years"], loan["term_months"] = str(rng.choice([10, 15, 20, 30, 35])), "0"
+        # A 35-year term fits the tables from a January only, and a rate
+        # change may extend a loan: variable rates run up to 20 years.
+        terms = [10, 15, 20] if kind == "variable" else [10, 15, 20, 30]
+        if kind == "home" and loan["first_due_month"] == "1":
+            terms.append(35)
+        loan["term_years"], loan["term_months"] = str(rng.choice(terms)), "0"
         if kind == "home" and rng.random() < 0.1:
             loan["full_schedule"] = "N"
         if kind == "home" and rng.random() < 0.1:
-            loan["specified_payment"] = "%.2f" % (float(loan["principal"]) / 100)
+            loan["specified_payment"] = "%.2f" % (float(loan["principal"]) / 50)  # above the interest
     else:
         loan["loan_type"] = rng.choice(["AUTO", "PERSONAL", "BOAT"])
         loan["interest_method"] = "R" if kind == "78s" else "S"
@@ -61,19 +71,56 @@ def any_loan(rng, n):
             loan["change_%d_month" % k] = str(rng.randint(1, 12))
             loan["change_%d_year" % k] = "%02d" % ((year + k) % 100)
             loan["change_%d_days" % k] = str(rng.choice([0, 10, 15]))
-            loan["change_%d_rate" % k] = "%.2f" % rng.uniform(3, 12)
+            # Near the initial rate: the payment stays, so a rate far above
+            # it would never pay the loan off.
+            loan["change_%d_rate" % k] = "%.2f" % (float(loan["initial_rate"]) * rng.uniform(0.7, 1.15))
     return loan
+
+
+def two_digits(year):
+    return "%02d" % (int(year) % 100)
+
+
+def typed(text):
+    return '"%s"' % text if "," in text else text
+
+
+def answers(loan):
+    """The dialog's answers of the loan, the closing N last."""
+    home = loan["loan_type"] in ("HOME", "HOME EQUITY", "2ND MORTGAGE")
+    out = ["E", "S", loan["loan_type"]] + ([] if home else [loan["interest_method"]])
+    out += [typed(loan["borrower_name"]), typed(loan["borrower_street"]), loan["borrower_city_state"],
+            "%s,%s" % (loan["term_years"], loan["term_months"])]
+    if home:
+        out += ["Y", loan["specified_payment"]] if loan.get("specified_payment") else [""]
+        out.append(loan.get("full_schedule", ""))
+    out += [two_digits(loan["first_due_year"]), loan["first_due_month"], loan["first_period_days"],
+            loan["principal"], loan["rate"]]
+    if loan["rate"] == "100":
+        out.append(loan["initial_rate"])
+        k = 1
+        while "change_%d_month" % k in loan:
+            out += ["%s,%s" % (loan["change_%d_month" % k], loan["change_%d_year" % k]),
+                    loan["change_%d_days" % k], loan["change_%d_rate" % k]]
+            k += 1
+            out.append("Y" if "change_%d_month" % k in loan else "N")
+    return out + ["N"]
 
 
 def main():
     kind, count, path = sys.argv[1], int(sys.argv[2]), sys.argv[3]
     rng = random.Random(int(sys.argv[4]) if len(sys.argv) > 4 else 20270101)
+    answers_file = open(sys.argv[5], "w") if len(sys.argv) > 5 else None
     with open(path, "w", newline="") as f:
         writer = csv.writer(f, lineterminator="\r\n")
         writer.writerow(COLUMNS)
         for n in range(1, count + 1):
             loan = level_loan(n) if kind == "level" else any_loan(rng, n)
             writer.writerow([loan.get(c, "") for c in COLUMNS])
+            if answers_file:
+                answers_file.write("\t".join(answers(loan)) + "\n")
+    if answers_file:
+        answers_file.close()
 
 
 if __name__ == "__main__":
