@@ -134,11 +134,14 @@ fuzz-long:
 	$(MAKE) fuzz FUZZ_SECONDS=$(FUZZ_LONG_SECONDS)
 
 # The benchmarks in-process, then the whole program against cat in one
-# paired run (BENCH_RUNS of each).
+# paired run (BENCH_RUNS of each), then amortize-batch against cat and
+# against one amortize process per loan (the best of BATCH_BENCH_ROUNDS).
 BENCH_RUNS ?= 300
+BATCH_BENCH_ROUNDS ?= 3
 bench: build
 	./$(BUILD)/bench/amortize_bench
 	python3 bench/whole_process.py $(BUILD)/amortize $(BENCH_RUNS)
+	python3 bench/batch_bench.py $(BUILD)/amortize $(BUILD)/batch/amortize-batch $(BATCH_BENCH_ROUNDS)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(COVERAGE_BUILD)

@@ -1,0 +1,212 @@
+#!/usr/bin/env python3
+"""amortize-batch as a program: its arguments, the whole-file errors, where
+its output goes, its exit statuses and standard error, its signals and its
+progress on a terminal.
+
+  - usage errors (status 2 and the usage line), -h/--help, -V/--version;
+  - a header it cannot read: status 2 before any output, nothing left by -o;
+  - a malformed row after two loans: on standard output the two loans'
+    rows stand and nothing follows; with -o the file before it is
+    untouched and no temporary file is left; the line and column named;
+  - a byte-order mark and LF line ends give the same bytes as CR LF;
+  - status 0 and 1 with their summaries;
+  - -o over a file keeps its mode, through a link replaces the file it
+    names, to a FIFO writes it directly;
+  - SIGTERM and SIGINT in the middle of a long book with -o: the program
+    ends by the same signal within 100 ms and leaves no file behind;
+  - on a terminal (standard error on a pseudo-terminal) the progress and
+    the summary; off a terminal the summary alone.
+
+Usage: batch_program_check.py AMORTIZE_BATCH SOURCE_DIR
+"""
+import os
+import pathlib
+import pty
+import signal
+import stat
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+BATCH, SOURCE = sys.argv[1], pathlib.Path(sys.argv[2])
+HEADER = "loan_id,loan_type,term_years,term_months,first_due_year,first_due_month,first_period_days,principal,rate"
+LOAN_1 = "A,HOME,30,0,1991,1,30,100000,10"
+LOAN_2 = "B,HOME EQUITY,3,0,91,2,30,12000,9"
+REFUSED = "C,HOME,30,0,1991,13,30,100000,10"
+USAGE = "Usage: amortize-batch [--jobs N] [-o FILE] [LOANS.csv | -]\n"
+OUT_HEADER = ("loan_id,borrower,loan_type,kind,number,month,year,rate,payment,interest,principal,"
+              "principal_paid,balance,reason\r\n")
+
+
+def book(*lines, end="\r\n", mark=""):
+    return (mark + "".join(line + end for line in lines)).encode()
+
+
+def run(args, data=b"", **kw):
+    return subprocess.run([BATCH] + args, input=data, capture_output=True, timeout=120, **kw)
+
+
+def check_arguments():
+    for args, message in [(["--jobs", "0"], "--jobs takes a whole number from 1 to 1024, not '0'"),
+                          (["--jobs=x"], "--jobs takes a whole number from 1 to 1024, not 'x'"),
+                          (["--jobs"], "--jobs needs a number"), (["-o"], "-o needs a file"),
+                          (["-x"], "unknown option '-x'"), (["a.csv", "b.csv"], "unexpected argument 'b.csv'")]:
+        r = run(args)
+        if (r.returncode, r.stdout, r.stderr.decode()) != (2, b"", "amortize-batch: %s\n%s" % (message, USAGE)):
+            yield "%s: status %d, %r" % (args, r.returncode, r.stderr)
+    for args in (["-h"], ["--help"], ["--jobs", "0", "-h"]):
+        r = run(args)
+        if r.returncode != 0 or not r.stdout.startswith(USAGE.encode()) or r.stderr:
+            yield "%s: status %d, %r" % (args, r.returncode, r.stdout[:80])
+    for args in (["-V"], ["--version"]):
+        r = run(args)
+        if r.returncode != 0 or not r.stdout.decode().startswith("amortize-batch ") or r.stderr:
+            yield "%s: status %d, %r" % (args, r.returncode, r.stdout)
+    r = run(["/nonexistent/book.csv"])
+    if r.returncode != 2 or r.stderr != b"amortize-batch: cannot read /nonexistent/book.csv: No such file or directory\n":
+        yield "a missing book: status %d, %r" % (r.returncode, r.stderr)
+
+
+def check_whole_file_errors(tmp):
+    target = tmp / "out.csv"
+    r = run(["-o", str(target)], book(HEADER + ",colour", LOAN_1 + ",red"))
+    if (r.returncode, r.stdout, r.stderr) != (2, b"", b'amortize-batch: standard input:1:106: unknown column "colour"\n'):
+        yield "unknown column: status %d, %r" % (r.returncode, r.stderr)
+    if list(tmp.iterdir()):
+        yield "a header error left %r" % list(tmp.iterdir())
+    r = run([], book(HEADER.replace(",rate", ""), LOAN_1))
+    if r.returncode != 2 or r.stdout or r.stderr != b'amortize-batch: standard input:1: the required column "rate" is missing\n':
+        yield "missing column: status %d, %r" % (r.returncode, r.stderr)
+
+    good = run([], book(HEADER, LOAN_1, LOAN_2)).stdout
+    for bad, where in [('D,"HOME,30', "4:3: a quoted field not closed before the end of the file"),
+                       ("D,HOME,30", "4:10: a row of 3 fields where the header has 9"),
+                       ("D,HO\0ME", "4:5: a NUL byte")]:
+        data = book(HEADER, LOAN_1, LOAN_2, bad)
+        r = run(["--jobs", "4"], data)
+        if r.returncode != 2 or r.stdout != good or r.stderr.decode() != "amortize-batch: standard input:%s\n" % where:
+            yield "%r on standard output: status %d, %d bytes (%d before it), %r" % (
+                bad, r.returncode, len(r.stdout), len(good), r.stderr)
+        target.write_bytes(b"before\n")
+        r = run(["-o", str(target)], data)
+        if r.returncode != 2 or target.read_bytes() != b"before\n" or sorted(tmp.iterdir()) != [target]:
+            yield "%r with -o: status %d, left %r" % (bad, r.returncode, sorted(tmp.iterdir()))
+        target.unlink()
+
+    lf = run([], book(HEADER, LOAN_1, LOAN_2, end="\n", mark="\ufeff")).stdout
+    if lf != good:
+        yield "a byte-order mark and LF ends change the output"
+    blank_lines = run([], book(HEADER, "", LOAN_1, "", LOAN_2, "")).stdout
+    if blank_lines != good:
+        yield "empty lines between loans change the output"
+
+
+def check_statuses():
+    r = run([], book(HEADER, LOAN_1, LOAN_2))
+    if r.returncode != 0 or r.stderr != b"amortize-batch: 2 loans figured\n" or not r.stdout.startswith(OUT_HEADER.encode()):
+        yield "all figured: status %d, %r" % (r.returncode, r.stderr)
+    r = run([], book(HEADER, LOAN_1, REFUSED, LOAN_2))
+    if r.returncode != 1 or r.stderr != b"amortize-batch: 1 of 3 loans not figured\n":
+        yield "one refused: status %d, %r" % (r.returncode, r.stderr)
+    r = run([], book(HEADER))
+    if r.returncode != 0 or r.stdout != OUT_HEADER.encode() or r.stderr != b"amortize-batch: 0 loans figured\n":
+        yield "no loans: status %d, %r, %r" % (r.returncode, r.stdout, r.stderr)
+
+
+def check_output_targets(tmp):
+    data = book(HEADER, LOAN_1, LOAN_2)
+    want = run([], data).stdout
+    target = tmp / "kept-mode.csv"
+    target.write_bytes(b"old")
+    target.chmod(0o600)
+    r = run(["-o", str(target)], data)
+    if r.returncode != 0 or target.read_bytes() != want or stat.S_IMODE(target.stat().st_mode) != 0o600:
+        yield "-o over a file: status %d, mode %o" % (r.returncode, stat.S_IMODE(target.stat().st_mode))
+    link = tmp / "link.csv"
+    link.symlink_to(target.name)
+    target.write_bytes(b"old")
+    r = run(["-o", str(link)], data)
+    if r.returncode != 0 or not link.is_symlink() or target.read_bytes() != want:
+        yield "-o through a link: status %d" % r.returncode
+    fifo = tmp / "fifo"
+    os.mkfifo(fifo)
+    got = []
+    reader = threading.Thread(target=lambda: got.append(fifo.read_bytes()))
+    reader.start()
+    r = run(["-o", str(fifo)], data)
+    reader.join(30)
+    if r.returncode != 0 or got != [want] or not stat.S_ISFIFO(fifo.stat().st_mode):
+        yield "-o to a FIFO: status %d, %d bytes" % (r.returncode, len(got[0]) if got else -1)
+    left = sorted(p.name for p in tmp.iterdir())
+    if left != ["fifo", "kept-mode.csv", "link.csv"]:
+        yield "files left: %r" % left
+
+
+def long_book(tmp, count):
+    path = tmp / "long.csv"
+    subprocess.run([sys.executable, str(SOURCE / "bench" / "loan_book.py"), "level", str(count), str(path)],
+                   check=True)
+    return path
+
+
+def check_signals(tmp):
+    path = long_book(tmp, 20000)
+    for number in (signal.SIGTERM, signal.SIGINT):
+        out = tmp / "signalled" / "out.csv"
+        out.parent.mkdir()
+        process = subprocess.Popen([BATCH, "--jobs", "2", "-o", str(out), str(path)], stderr=subprocess.DEVNULL)
+        time.sleep(0.5)
+        if process.poll() is not None:
+            yield "the long book ended before the signal"
+            continue
+        sent = time.monotonic()
+        process.send_signal(number)
+        process.wait(10)
+        elapsed = time.monotonic() - sent
+        if process.returncode != -number:
+            yield "signal %d: status %d" % (number, process.returncode)
+        if elapsed > 0.1:
+            yield "signal %d: ended %.3f s after it" % (number, elapsed)
+        if list(out.parent.iterdir()):
+            yield "signal %d left %r" % (number, list(out.parent.iterdir()))
+        out.parent.rmdir()
+
+
+def check_terminal(tmp):
+    path = long_book(tmp, 3000)
+    controller, terminal = pty.openpty()
+    process = subprocess.Popen([BATCH, "--jobs", "1", str(path)], stdout=subprocess.DEVNULL, stderr=terminal)
+    os.close(terminal)
+    shown = b""
+    while True:
+        try:
+            chunk = os.read(controller, 4096)
+        except OSError:
+            break
+        if not chunk:
+            break
+        shown += chunk
+    process.wait(120)
+    os.close(controller)
+    text = shown.decode()
+    if " loans done, " not in text or " loans per second" not in text:
+        yield "no progress on a terminal: %r" % text[-200:]
+    if not text.rstrip().endswith("amortize-batch: 3000 loans figured"):
+        yield "the summary on a terminal: %r" % text[-200:]
+
+
+def main():
+    failures = list(check_arguments()) + list(check_statuses())
+    for check in (check_whole_file_errors, check_output_targets, check_signals, check_terminal):
+        with tempfile.TemporaryDirectory() as tmp:
+            failures += list(check(pathlib.Path(tmp)))
+    for failure in failures:
+        print("FAILED:", failure)
+    print("amortize-batch as a program: %s" % ("FAILED" if failures else "as expected"))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
