@@ -202,13 +202,12 @@ void append_csv_run_fields(std::string& out, const CsvRun& run, const CsvBookFie
   }
 }
 
-void append_csv_row_after(std::string& out, std::string_view run_fields, const CsvRow& row,
+void append_csv_row_after(std::string& out, std::string_view run_fields, const CsvRun& run, const CsvRow& row,
                           const CsvBookFields* book) {
   const std::size_t start = out.size();
-  const CsvRun no_run{};
   try {
     out += run_fields;
-    append_row_fields(out, RowValues{no_run, row, book}, kRunColumns);
+    append_row_fields(out, RowValues{run, row, book}, kRunColumns);
   } catch (...) {
     out.resize(start);
     throw;

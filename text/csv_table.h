@@ -97,11 +97,11 @@ void append_csv_row(std::string& out, const CsvRun& run, const CsvRow& row,
 /// run begins with. Nothing of them can overflow.
 void append_csv_run_fields(std::string& out, const CsvRun& run, const CsvBookFields* book = nullptr);
 
-/// Appends one row as append_csv_row does, its run's fields being
-/// `run_fields` as append_csv_run_fields made them for the same table
-/// (`book` given or not); the same bytes, without writing the run's fields
+/// Appends one row as append_csv_row does, its first fields being
+/// `run_fields` as append_csv_run_fields made them for the same run and
+/// table (`book` given or not); the same bytes, without writing those fields
 /// anew for every row.
-void append_csv_row_after(std::string& out, std::string_view run_fields, const CsvRow& row,
+void append_csv_row_after(std::string& out, std::string_view run_fields, const CsvRun& run, const CsvRow& row,
                           const CsvBookFields* book = nullptr);
 
 /// Appends a code page 437 text as one field in UTF-8, in double quotes

@@ -36,7 +36,7 @@ void ScheduleCsvWriter::detail_row(const ScheduleRow& row) {
   csv.principal = row.principal;
   csv.principal_paid = row.principal_repaid;
   csv.balance = row.balance;
-  append_csv_row_after(rows_, run_fields_, csv, table());
+  append_csv_row_after(rows_, run_fields_, run_, csv, table());
 }
 
 void ScheduleCsvWriter::year_total(float year, double amount) {
@@ -44,7 +44,7 @@ void ScheduleCsvWriter::year_total(float year, double amount) {
   csv.kind = CsvRowKind::kYear;
   csv.year = year;
   csv.interest = amount;
-  append_csv_row_after(rows_, run_fields_, csv, table());
+  append_csv_row_after(rows_, run_fields_, run_, csv, table());
 }
 
 void ScheduleCsvWriter::loan_closed(const LoanClosing& closing) {
@@ -54,7 +54,7 @@ void ScheduleCsvWriter::loan_closed(const LoanClosing& closing) {
   loan.kind = CsvRowKind::kLoan;
   loan.payment = closing.total_of_payments();
   loan.interest = closing.life_interest();
-  append_csv_row_after(rows_, run_fields_, loan, table());
+  append_csv_row_after(rows_, run_fields_, run_, loan, table());
 
   const int change_count = closing.rate_change_count();
   for (int j = 1; j <= change_count; ++j) {
@@ -67,7 +67,7 @@ void ScheduleCsvWriter::loan_closed(const LoanClosing& closing) {
     csv.rate = change.new_rate_percent;
     csv.interest = change.interest_added;
     csv.balance = closing.balance_after_change(j);
-    append_csv_row_after(rows_, run_fields_, csv, table());
+    append_csv_row_after(rows_, run_fields_, run_, csv, table());
   }
 }
 
