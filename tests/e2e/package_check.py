@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Builds the Debian package of the build into a temporary folder with cpack
 and checks it:
-  - its fields: name, version, architecture, and Depends with the shared
-    libraries of amortize-print (cairo) and its font package;
+  - its fields: name, version, architecture, Depends with the shared
+    libraries of amortize-print (cairo) and its font package, and the
+    Maintainer's address, which the manual pages give for bugs;
   - its contents as dpkg-deb lists them: exactly the programs, the gzipped
     manual pages, the copyright file, the changelog and the lintian
     override, every one owned by root, directories and programs 0755, other
@@ -56,12 +57,23 @@ def run(command, **kw):
 
 
 # Each check yields what it found wrong.
+# The pages whose REPORTING BUGS give the address of the package's maintainer.
+BUG_ADDRESS_PAGES = ["amortize.1", "amortize-print.1"]
+
+
 def check_fields(deb):
     fields = {name: run(["dpkg-deb", "--field", str(deb), name]).stdout.strip()
-              for name in ["Package", "Version", "Architecture", "Depends"]}
+              for name in ["Package", "Version", "Architecture", "Depends", "Maintainer"]}
     for name, want in [("Package", "amortize"), ("Version", VERSION), ("Architecture", "amd64")]:
         if fields[name] != want:
             yield "%s is %r, not %r" % (name, fields[name], want)
+    maintainer = re.search(r"<([^>]+)>", fields["Maintainer"])
+    for page in BUG_ADDRESS_PAGES:
+        bugs = PAGES[page].read_text().partition(".SH REPORTING BUGS\n")[2].partition(".SH ")[0]
+        address = re.search(r"^\.MT (\S+)$", bugs, re.M)
+        if not (maintainer and address and address.group(1) == maintainer.group(1)):
+            yield "%s: REPORTING BUGS gives %s, the Maintainer field %r" % (
+                page, address.group(1) if address else "no address", fields["Maintainer"])
     depends = [entry.split()[0] for entry in fields["Depends"].split(", ")]
     for needed in ["fonts-dejavu-core", "libcairo2", "libc6"]:
         if needed not in depends:
