@@ -198,6 +198,10 @@ class TerminalConsole : public Console {
       if (view_key == ViewKey::kResize) {
         border_painted_ = false;
         erase();
+        // What curses believes the terminal shows no longer holds after a
+        // resize (the terminal cut, moved or kept rows its own way): the
+        // next update repaints every cell instead of only what changed.
+        clearok(curscr, TRUE);
       } else if (too_small() && !(kind == OK && ch == editor_key::kCtrlC)) {
         // Keys typed while the notice is shown would go to a line nobody
         // can see; only the stop request counts then.

@@ -412,6 +412,53 @@ def check_review_of_a_long_report(binary, sessions):
         pane.close()
 
 
+def check_whole_screen_after_a_burst_of_resizes(binary, sessions):
+    """200 resizes between 60x20 and 100x30 at the closing question of a
+    30-year report, ending at 100x30: the live screen and the page PageUp
+    shows are what they were before the burst, cell for cell, nothing
+    stale left of the screens between."""
+    spooler_script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "slow_spooler.py")
+    tmp = tempfile.TemporaryDirectory()
+    out, ready, done = (os.path.join(tmp.name, n) for n in ("printed", "ready", "done"))
+    spooler = "|exec %s %s slow %s %s %s" % tuple(
+        shlex.quote(a) for a in (sys.executable, spooler_script, out, ready, done))
+    pane = start_dialog(binary, env={"AMORTIZE_PRINTER": spooler})
+    try:
+        pane.answers(HOME_LOAN_30_YEARS[:1] + ["P"] + HOME_LOAN_30_YEARS[2:])
+        pane.wait("the closing question", lambda: CLOSING_QUESTION in pane.rows())
+        time.sleep(0.5)
+        live = pane.rows()[:30]
+        pane.keys("PPage")
+        pane.wait("the view to move", lambda: pane.rows()[24] != "")
+        time.sleep(0.3)
+        page_up = pane.rows()[:30]
+        pane.keys("NPage")
+        pane.wait("the live screen", lambda: pane.rows()[24] == "")
+        # In one go, as a window dragged about sends them.
+        burst = []
+        for i in range(200):
+            width, height = ("60", "20") if i % 2 == 0 else ("100", "30")
+            burst += ["resize-window", "-t", "s", "-x", width, "-y", height, ";"]
+        pane.tmux(*burst[:-1])
+        time.sleep(0.5)
+        pane.wait("the live screen redrawn", lambda: pane.rows()[:30] == live)
+        pane.keys("PPage")
+        pane.wait("the view to move", lambda: pane.rows()[24] != "")
+        time.sleep(0.3)
+        expect(pane.rows()[:30] == page_up, "PageUp after the resizes:\n%s\nexpected\n%s"
+               % ("\n".join(pane.rows()), "\n".join(page_up)))
+        pane.keys("NPage")
+        pane.wait("the live screen", lambda: pane.rows()[24] == "")
+        time.sleep(0.3)
+        expect(pane.rows()[:30] == live, "live screen after the review:\n%s" % "\n".join(pane.rows()))
+        pane.text("N")
+        pane.keys("Enter")
+        expect(pane.wait_end() == (0, None), "the answer N did not end the program with status 0")
+    finally:
+        pane.close()
+        tmp.cleanup()
+
+
 def check_small_terminal(binary, sessions):
     pane = Pane(binary, 70, 20)
     try:
@@ -768,7 +815,7 @@ def check_internal_error_after_the_run(faulty_binary, sessions):
 
 CHECKS = [check_keys_colours_and_break, check_sessions_like_line_mode, check_change_menu_cells,
           check_characters_beyond_the_pc_set_refused, check_dumb_terminal_echoes_answers_once,
-          check_review_of_a_long_report,
+          check_review_of_a_long_report, check_whole_screen_after_a_burst_of_resizes,
           check_small_terminal, check_no_color_and_sigint, check_terminate_signals,
           check_signals_while_printing, check_spooler_messages_after_the_screen,
           check_home_and_end_under_another_terminals_name, check_ctrl_z_suspends_and_fg_resumes,
