@@ -21,9 +21,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/line_editor.h"
 #include "console/screen_view.h"
+#include "console/terminal_decoder.h"
 #include "console/signals.h"
 #include "engine/run_time_error.h"
 #include "text/code_page_437.h"
@@ -87,7 +89,7 @@ const KeyBinding* binding_of(TerminalKey key) {
   return nullptr;
 }
 
-// The key as wget_wch gave it: its kind and its code.
+// The key as read: its kind (KEY_CODE_YES for a function key) and its code.
 TerminalKey key_read(int kind, wint_t ch) { return {kind == KEY_CODE_YES, static_cast<int>(ch)}; }
 
 // A cell's character as the terminal is to show it: ASCII as itself, the
@@ -185,15 +187,44 @@ class TerminalConsole : public Console {
     for (;;) {
       check_stop();
       draw();
-      wint_t ch = 0;
-      const int kind = wget_wch(stdscr, &ch);
-      if (kind == ERR) {
-        // The wait timed out or a signal arrived, or the terminal is gone:
-        // then every read ends at once and no key will ever come.
-        if (terminal_input_ended(fileno(stdin))) raise_run_time_error(error_text::kInputEnded);
-        continue;
+      int kind = OK;
+      int ch = 0;
+      if (!decoded_.empty()) {
+        // The characters the bytes read last completed, one a key.
+        const TerminalDecoder::Character typed = decoded_.front();
+        decoded_.erase(decoded_.begin());
+        if (!typed) {
+          // A sequence the terminal's set does not allow: one character
+          // refused, the rest of the line kept.
+          on_beep();
+          continue;
+        }
+        ch = static_cast<int>(*typed);
+      } else {
+        // Bytes, not characters: they are decoded here by the terminal's
+        // own set, so that a byte it does not allow costs one character.
+        const int code = wgetch(stdscr);
+        if (code == ERR) {
+          // The wait timed out or a signal arrived, or the terminal is gone:
+          // then every read ends at once and no key will ever come.
+          if (terminal_input_ended(fileno(stdin))) raise_run_time_error(error_text::kInputEnded);
+          continue;
+        }
+        if (code >= KEY_MIN) {
+          // A key that is no byte ends a sequence left open before it.
+          decoder_.end_sequence(decoded_);
+          if (!decoded_.empty()) {
+            ungetch(code);
+            continue;
+          }
+          kind = KEY_CODE_YES;
+          ch = code;
+        } else {
+          decoder_.feed(static_cast<unsigned char>(code), decoded_);
+          continue;
+        }
       }
-      const TerminalKey key = key_read(kind, ch);
+      const TerminalKey key = key_read(kind, static_cast<wint_t>(ch));
       const ViewKey view_key = view_key_of(key);
       if (view_key == ViewKey::kResize) {
         border_painted_ = false;
@@ -298,6 +329,8 @@ class TerminalConsole : public Console {
 
   SCREEN* screen_;
   bool colour_;
+  TerminalDecoder decoder_{nl_langinfo(CODESET)};
+  std::vector<TerminalDecoder::Character> decoded_;  ///< decoded, not yet taken as keys
   ScreenView view_{screen()};
   bool cursor_hidden_ = false;
   bool active_ = true;

@@ -345,6 +345,30 @@ def check_characters_beyond_the_pc_set_refused(binary, sessions):
         pane.close()
 
 
+def check_stray_byte_refuses_one_character(binary, sessions):
+    """A name typed as a Latin-1 terminal sends it to a UTF-8 one: each byte
+    that is no UTF-8 is one refused character, and the rest of the answer
+    is kept, up to the Enter that ends it."""
+    pane = start_dialog(binary)
+    try:
+        pane.answers(["E", "S", "HOME"])
+        pane.wait("the name's question", lambda: "WHAT IS THE BORROWER'S NAME" in pane.rows())
+        pane.text("JOS")
+        pane.keys("-H", "c9")
+        pane.text(" MU")
+        pane.keys("-H", "d1")
+        pane.text("OZ")
+        pane.keys("Enter")
+        pane.wait("the street's question", lambda: "WHAT IS THE BORROWER'S STREET ADDRESS" in pane.rows())
+        rows = pane.rows()
+        name_row = rows.index("WHAT IS THE BORROWER'S NAME") + 2
+        expect(rows[name_row] == "? JOS MUOZ", "the name's row: %r" % rows[name_row])
+        pane.keys("C-c")
+        expect(pane.wait_end() == (0, None), "Ctrl-C did not end the program with status 0")
+    finally:
+        pane.close()
+
+
 def check_dumb_terminal_echoes_answers_once(binary, sessions):
     """Line mode on a terminal: the terminal echoes the typed answer and its
     Enter, and the transcript does not repeat them."""
@@ -814,7 +838,8 @@ def check_internal_error_after_the_run(faulty_binary, sessions):
 
 
 CHECKS = [check_keys_colours_and_break, check_sessions_like_line_mode, check_change_menu_cells,
-          check_characters_beyond_the_pc_set_refused, check_dumb_terminal_echoes_answers_once,
+          check_characters_beyond_the_pc_set_refused, check_stray_byte_refuses_one_character,
+          check_dumb_terminal_echoes_answers_once,
           check_review_of_a_long_report, check_whole_screen_after_a_burst_of_resizes,
           check_small_terminal, check_no_color_and_sigint, check_terminate_signals,
           check_signals_while_printing, check_spooler_messages_after_the_screen,
