@@ -13,9 +13,11 @@
 #include <string>
 #include <string_view>
 
+#include "batch/book_run.h"
+
 namespace amortize {
 
-class BookOutput {
+class BookOutput final : public BookSink {
  public:
   BookOutput() = default;
   /// Removes the temporary file unless commit() put it in place.
@@ -28,7 +30,7 @@ class BookOutput {
   std::string open(const std::string& path);
   /// Keeps the bytes, handing them on once a block is full. Returns "" or
   /// the reason of a failed write.
-  std::string write(std::string_view bytes);
+  std::string write(std::string_view bytes) override;
   /// Hands on what is kept (standard output as it goes). "" or the reason.
   std::string flush();
   /// Everything written: the file in its place. "" or the reason; the

@@ -12,14 +12,14 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "batch/book_output.h"
 #include "batch/book_reader.h"
-#include "batch/loan_book.h"
-#include "batch/ordered_runner.h"
+#include "batch/book_run.h"
 
 namespace {
 
@@ -54,12 +54,6 @@ constexpr const char* kHelp =
     "a usage error, a book that cannot be read or an output that cannot be\n"
     "written. The columns are described in amortize-batch(1).\n";
 
-// The threads take the loans in batches, so that handing one on costs
-// little beside its figuring; two batches a thread are read ahead, enough to
-// keep every thread busy while the oldest batch is written, few enough to
-// keep memory small (a batch of 35-year loans writes about 600 KB).
-constexpr std::size_t kLoansPerBatch = 16;
-constexpr std::size_t kBatchesPerJob = 2;
 constexpr unsigned kMostJobs = 1024;
 constexpr auto kProgressInterval = std::chrono::milliseconds(200);
 
@@ -99,13 +93,6 @@ int print_and_close(const std::string& text) {
     return 2;
   }
   return 0;
-}
-
-std::string place(const std::string& input, const BookError& error) {
-  std::string at = input;
-  if (error.line() > 0) at += ":" + std::to_string(error.line());
-  if (error.column() > 0) at += ":" + std::to_string(error.column());
-  return at + ": " + error.what();
 }
 
 struct Options {
@@ -168,22 +155,6 @@ std::optional<int> parse_arguments(int argc, char** argv, Options& options) {
   return std::nullopt;
 }
 
-struct LoanItem {
-  std::vector<std::string> cells;
-  long number = 0;
-};
-
-// Loans taken together, and their outcomes; `count` of them are in use (the
-// vectors keep their buffers from batch to batch).
-struct LoanBatch {
-  std::vector<LoanItem> loans{kLoansPerBatch};
-  std::size_t count = 0;
-};
-struct OutcomeBatch {
-  std::vector<BookLoan> loans{kLoansPerBatch};
-  std::size_t count = 0;
-};
-
 int run_program(int argc, char** argv) {
   Options options;
   if (const std::optional<int> status = parse_arguments(argc, argv, options)) return *status;
@@ -199,106 +170,47 @@ int run_program(int argc, char** argv) {
     }
   }
   DescriptorSource source(input_fd, input_name);
-  BookReader reader(source);
 
   BookOutput output;
   if (const std::string failed = output.open(options.output); !failed.empty()) {
     std::fprintf(stderr, "amortize-batch: %s\n", failed.c_str());
     return 2;
   }
-  const auto fail_output = [&](const std::string& failed) {
-    output.discard();
-    std::fprintf(stderr, "amortize-batch: %s\n", failed.c_str());
-    return 2;
-  };
-
-  // The header decides how every row is read: nothing is written before it
-  // is known to be good.
-  std::optional<LoanBook> book;
-  try {
-    std::vector<std::string> header;
-    if (!reader.next(header)) throw BookError(0, 0, "no header row");
-    book.emplace(header, reader.record_line());
-  } catch (const BookError& error) {
-    output.discard();
-    std::fprintf(stderr, "amortize-batch: %s\n", place(input_name, error).c_str());
-    return 2;
-  }
-  if (const std::string failed = output.write(book_header()); !failed.empty()) return fail_output(failed);
 
   const bool on_terminal = isatty(STDERR_FILENO) == 1;
   const auto started = std::chrono::steady_clock::now();
   auto last_progress = started;
-  long loans = 0;
-  long not_figured = 0;
-  std::optional<BookError> malformed;
-  std::string write_failure;
-  const std::size_t width = book->width();
-
-  // One loan, or false at the end of the book or at a fault.
-  const auto next_loan = [&](LoanItem& item) {
-    if (malformed || !write_failure.empty()) return false;
-    try {
-      if (!reader.next(item.cells)) return false;
-    } catch (const BookError& error) {
-      malformed = error;
-      return false;
-    }
-    if (item.cells.size() != width) {
-      malformed = BookError(reader.record_line(), reader.record_end_column(),
-                            "a row of " + std::to_string(item.cells.size()) + " fields where the header has " +
-                                std::to_string(width));
-      return false;
-    }
-    item.number = ++loans;
-    return true;
+  const auto show_progress = [&](long done) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_progress < kProgressInterval) return;
+    last_progress = now;
+    const double seconds = std::chrono::duration<double>(now - started).count();
+    std::fprintf(stderr, "\r%ld loans done, %.0f loans per second ", done,
+                 seconds > 0 ? static_cast<double>(done) / seconds : 0.0);
   };
-  const auto next = [&](LoanBatch& batch) {
-    batch.count = 0;
-    while (batch.count < kLoansPerBatch && next_loan(batch.loans[batch.count])) ++batch.count;
-    return batch.count > 0;
-  };
-  const auto work = [&](LoanBatch& batch, OutcomeBatch& outcomes) {
-    outcomes.count = batch.count;
-    for (std::size_t i = 0; i < batch.count; ++i)
-      book->figure(batch.loans[i].cells, batch.loans[i].number, outcomes.loans[i]);
-  };
-  long done = 0;
-  const auto deliver = [&](OutcomeBatch& outcomes) {
-    for (std::size_t i = 0; i < outcomes.count; ++i) {
-      const BookLoan& loan = outcomes.loans[i];
-      ++done;
-      if (!loan.figured) ++not_figured;
-      if (write_failure.empty()) write_failure = output.write(loan.rows);
-    }
-    if (on_terminal) {
-      const auto now = std::chrono::steady_clock::now();
-      if (now - last_progress >= kProgressInterval) {
-        last_progress = now;
-        const double seconds = std::chrono::duration<double>(now - started).count();
-        std::fprintf(stderr, "\r%ld loans done, %.0f loans per second ", done,
-                     seconds > 0 ? static_cast<double>(done) / seconds : 0.0);
-      }
-    }
-  };
-  run_ordered<LoanBatch, OutcomeBatch>(options.jobs, kBatchesPerJob * options.jobs, next, work, deliver);
+  BookRunEnd end = run_book(source, input_name, options.jobs, output,
+                            on_terminal ? std::function<void(long)>(show_progress) : nullptr);
   if (on_terminal && last_progress != started) std::fprintf(stderr, "\r%60s\r", "");
 
-  if (!write_failure.empty()) return fail_output(write_failure);
-  if (malformed) {
-    // On standard output the loans before the fault stand; a file is not
-    // left behind.
-    if (options.output.empty()) output.flush();
+  if (end.status != 2) {
+    if (std::string failed = output.commit(); !failed.empty()) {
+      end.status = 2;
+      end.message = std::move(failed);
+    }
+  }
+  if (end.status == 2) {
+    // On standard output the loans before a malformed row stand; a file is
+    // not left behind.
+    if (end.book_at_fault && options.output.empty()) output.flush();
     output.discard();
-    std::fprintf(stderr, "amortize-batch: %s\n", place(input_name, *malformed).c_str());
+    std::fprintf(stderr, "amortize-batch: %s\n", end.message.c_str());
     return 2;
   }
-  if (const std::string failed = output.commit(); !failed.empty()) return fail_output(failed);
-  if (not_figured > 0) {
-    std::fprintf(stderr, "amortize-batch: %ld of %ld loans not figured\n", not_figured, loans);
+  if (end.not_figured > 0) {
+    std::fprintf(stderr, "amortize-batch: %ld of %ld loans not figured\n", end.not_figured, end.loans);
     return 1;
   }
-  std::fprintf(stderr, "amortize-batch: %ld %s figured\n", loans, loans == 1 ? "loan" : "loans");
+  std::fprintf(stderr, "amortize-batch: %ld %s figured\n", end.loans, end.loans == 1 ? "loan" : "loans");
   return 0;
 }
 

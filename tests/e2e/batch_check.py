@@ -24,11 +24,10 @@ import tempfile
 
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
 import loan_book as lb  # noqa: E402
-from line_mode import environment  # noqa: E402
 
-# The errors of the figuring: a trap for any other cause (the printer, the
-# export, the input) is no matter of the book's.
-FIGURING_ERRORS = ("Overflow", "Subscript out of range", "Division by zero", "Illegal function call")
+# The errors of the figuring, as the Python module's test takes them from here.
+FIGURING_ERRORS = lb.FIGURING_ERRORS
+
 
 BASE = dict(loan_type="AUTO", interest_method="S", borrower_name="A BORROWER", borrower_street="1 MAIN ST",
             borrower_city_state="SPRINGFIELD, IL", term_years="3", term_months="0", first_due_year="91",
@@ -175,42 +174,6 @@ def answers_of(cells):
     return answers + ["N"]
 
 
-def through_amortize(amortize, answers):
-    """Exit status, standard error's line and the export's lines of run 1."""
-    with tempfile.TemporaryDirectory() as tmp:
-        export = pathlib.Path(tmp) / "export.csv"
-        result = subprocess.run([amortize], input=("\n".join(answers) + "\n").encode("utf-8"),
-                                capture_output=True, env=environment(str(pathlib.Path(tmp) / "printer"),
-                                                                     str(export)), timeout=60)
-        data = export.read_bytes() if export.exists() else b""
-    stderr = result.stderr.decode("utf-8", "replace").strip()
-    return result.returncode, stderr, lb.export_lines_of_run(data, 1)
-
-
-def compare(name, got_rows, status, stderr, want_lines):
-    """"" when the book's rows of a loan agree with the run, else the fault."""
-    if not got_rows:
-        return "%s: no rows in the book" % name
-    lines, reasons = lb.book_lines(got_rows)
-    if want_lines:
-        if lines != want_lines:
-            for i, (g, w) in enumerate(zip(lines, want_lines)):
-                if g != w:
-                    return "%s: row %d is %r, the export has %r" % (name, i + 1, g, w)
-            return "%s: %d rows, the export has %d" % (name, len(lines), len(want_lines))
-        if any(reasons):
-            return "%s: a reason on a figured loan: %r" % (name, reasons)
-        return ""
-    reason = stderr[len("amortize: "):] if stderr.startswith("amortize: ") else None
-    if status != 1 or reason is None:
-        return "%s: amortize exported nothing (status %d, %r)" % (name, status, stderr)
-    if len(got_rows) != 1 or got_rows[0][0][3] != "error":
-        return "%s: %d rows for a trapped loan" % (name, len(got_rows))
-    if reasons[0] != reason:
-        return "%s: reason %r, amortize gives %r" % (name, reasons[0], reason)
-    return ""
-
-
 def main():
     amortize, batch, sessions = sys.argv[1], sys.argv[2], pathlib.Path(sys.argv[3])
     loans, expected, skipped = [], {}, []
@@ -220,8 +183,8 @@ def main():
         if cells is None or any("\0" in v for v in cells.values()):
             skipped.append(answers_file.stem)
             continue
-        status, stderr, want = through_amortize(amortize, lines)
-        if not want and not any(stderr.startswith("amortize: " + e) for e in FIGURING_ERRORS):
+        status, stderr, want = lb.through_amortize(amortize, lines)
+        if not want and not any(stderr.startswith("amortize: " + e) for e in lb.FIGURING_ERRORS):
             skipped.append(answers_file.stem)  # ended by the printer, the export or the input
             continue
         loan_id = "session-%d" % (len(loans) + 1)
@@ -229,7 +192,7 @@ def main():
         expected[loan_id] = (answers_file.stem, status, stderr, want)
     for name, cells in TABLE:
         loan_id = "table-%d" % (len(loans) + 1)
-        status, stderr, want = through_amortize(amortize, answers_of(cells))
+        status, stderr, want = lb.through_amortize(amortize, answers_of(cells))
         loans.append((loan_id, cells))
         expected[loan_id] = (name, status, stderr, want)
     for changed, _ in REFUSED:
@@ -240,7 +203,7 @@ def main():
     failures = []
     got = lb.by_loan(rows)
     for loan_id, (name, a_status, a_stderr, want) in expected.items():
-        fault = compare(name, got.get(loan_id, []), a_status, a_stderr, want)
+        fault = lb.compare(name, got.get(loan_id, []), a_status, a_stderr, want)
         if fault:
             failures.append(fault)
     for (changed, reason), (loan_id, _) in zip(REFUSED, loans[-len(REFUSED):]):

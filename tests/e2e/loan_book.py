@@ -6,10 +6,14 @@ stores them. Also running a book through amortize-batch, and the export's
 rows of a run of amortize set beside a loan's rows of the book."""
 import csv
 import io
+import pathlib
 import re
 import struct
 import subprocess
+import tempfile
 from decimal import Decimal
+
+from line_mode import environment
 
 HOME_LOANS = ("HOME", "HOME EQUITY", "2ND MORTGAGE")
 BOOK_COLUMNS = ["loan_id", "loan_type", "interest_method", "borrower_name", "borrower_street",
@@ -274,3 +278,75 @@ def book_lines(loan_rows):
         out.append(middle[:reason_at])
         reasons.append(fields[-1])
     return out, reasons
+
+
+# The errors of the figuring: a trap for any other cause (the printer, the
+# export, the input) is no matter of the book's.
+FIGURING_ERRORS = ("Overflow", "Subscript out of range", "Division by zero", "Illegal function call")
+
+
+def through_amortize(amortize, answers):
+    """Exit status, standard error's line and the export's lines of run 1."""
+    with tempfile.TemporaryDirectory() as tmp:
+        export = pathlib.Path(tmp) / "export.csv"
+        result = subprocess.run([amortize], input=("\n".join(answers) + "\n").encode("utf-8"),
+                                capture_output=True, env=environment(str(pathlib.Path(tmp) / "printer"),
+                                                                     str(export)), timeout=60)
+        data = export.read_bytes() if export.exists() else b""
+    stderr = result.stderr.decode("utf-8", "replace").strip()
+    return result.returncode, stderr, export_lines_of_run(data, 1)
+
+
+def compare(name, got_rows, status, stderr, want_lines):
+    """"" when the book's rows of a loan agree with the run, else the fault."""
+    if not got_rows:
+        return "%s: no rows in the book" % name
+    lines, reasons = book_lines(got_rows)
+    if want_lines:
+        if lines != want_lines:
+            for i, (g, w) in enumerate(zip(lines, want_lines)):
+                if g != w:
+                    return "%s: row %d is %r, the export has %r" % (name, i + 1, g, w)
+            return "%s: %d rows, the export has %d" % (name, len(lines), len(want_lines))
+        if any(reasons):
+            return "%s: a reason on a figured loan: %r" % (name, reasons)
+        return ""
+    reason = stderr[len("amortize: "):] if stderr.startswith("amortize: ") else None
+    if status != 1 or reason is None:
+        return "%s: amortize exported nothing (status %d, %r)" % (name, status, stderr)
+    if len(got_rows) != 1 or got_rows[0][0][3] != "error":
+        return "%s: %d rows for a trapped loan" % (name, len(got_rows))
+    if reasons[0] != reason:
+        return "%s: reason %r, amortize gives %r" % (name, reasons[0], reason)
+    return ""
+
+
+
+def agree_with_batch(amortize, batch, sessions):
+    """The faults of the first runs of `sessions` (lists of answer lines)
+    through amortize with its export and, in one book, through the batch;
+    and how many loans the book had. A session whose first run a book
+    cannot hold, or that ends otherwise than by the figuring, is left out."""
+    loans, expected = [], {}
+    for n, lines in enumerate(sessions):
+        cells = book_cells(lines)
+        if cells is None:
+            continue
+        status, stderr, want = through_amortize(amortize, lines)
+        if not want and not any(stderr.startswith("amortize: " + e) for e in FIGURING_ERRORS):
+            continue
+        loan_id = "loan-%d" % (n + 1)
+        loans.append((loan_id, cells))
+        expected[loan_id] = (status, stderr, want, lines)
+    if not loans:
+        return [], 0
+    status, stderr, rows = run_book(batch, write_book(loans), jobs=4)
+    got = by_loan(rows)
+    faults = []
+    for loan_id, (a_status, a_stderr, want, lines) in expected.items():
+        fault = compare(loan_id, got.get(loan_id, []), a_status, a_stderr, want)
+        if fault:
+            faults.append("%s (answers %r)" % (fault, lines))
+    if status not in (0, 1):
+        faults.append("the batch ended with status %d: %s" % (status, stderr))
+    return faults, len(loans)

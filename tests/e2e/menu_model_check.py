@@ -15,7 +15,11 @@ record, and so are the rows of the CSV export (AMORTIZE_CSV) of every run
 with its run number: 1 for the first report, one more for each run through
 the change menu; a run that ends through the error trap exports nothing.
 
-Usage: menu_model_check.py BINARY [SESSIONS] [SEED]
+With BATCH (amortize-batch), the first run of every session is also figured
+by the batch, all in one book, and its rows must be the export's
+(tests/e2e/loan_book.py).
+
+Usage: menu_model_check.py BINARY [SESSIONS] [SEED] [BATCH]
 """
 import math
 import os
@@ -30,6 +34,7 @@ from fractions import Fraction as F
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
 import loan_model as m  # noqa: E402
 import model_check as mc  # noqa: E402
+import loan_book  # noqa: E402
 from line_mode import environment  # noqa: E402
 
 # Cells of the menu: (row, column); values are drawn after their labels, all
@@ -464,13 +469,21 @@ def main():
     count = int(sys.argv[2]) if len(sys.argv) > 2 else 60
     rng = random.Random(int(sys.argv[3]) if len(sys.argv) > 3 else 20261224)
     failures = 0
+    sessions = []
     for _ in range(count):
         problem, answers = check_session(binary, rng)
+        sessions.append(answers)
         if problem:
             failures += 1
             print("MISMATCH:", problem, "\n  answers:", answers)
     print("%d of %d sessions as the model figures them (%s)"
           % (count - failures, count, ", ".join("%s %d" % kv for kv in COUNTS.items())))
+    if len(sys.argv) > 4:
+        faults, in_book = loan_book.agree_with_batch(binary, sys.argv[4], sessions)
+        for fault in faults:
+            failures += 1
+            print("BATCH MISMATCH:", fault)
+        print("%d of %d first runs in one book as amortize-batch figures them" % (in_book - len(faults), in_book))
     return 1 if failures else 0
 
 

@@ -22,7 +22,10 @@ also where the report's field overflowed), with run number 1 and the
 session's `prepared` of its form on every row; a loan that
 ends through the error trap exports nothing.
 
-Usage: model_check.py BINARY [LOANS] [SEED]
+With BATCH (amortize-batch), every loan is also figured by the batch, all
+in one book, and its rows must be the export's (tests/e2e/loan_book.py).
+
+Usage: model_check.py BINARY [LOANS] [SEED] [BATCH]
 """
 import math
 import pathlib
@@ -39,6 +42,7 @@ from fractions import Fraction as F
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
 import csv_session  # noqa: E402
 import loan_model as m  # noqa: E402
+import loan_book  # noqa: E402
 from line_mode import environment  # noqa: E402
 
 ROW = re.compile(r"^[ \d]\d [ \d]\d +\S")
@@ -483,14 +487,22 @@ def main():
     count = int(sys.argv[2]) if len(sys.argv) > 2 else 150
     rng = random.Random(int(sys.argv[3]) if len(sys.argv) > 3 else 20261222)
     failures = 0
+    sessions = []
     for _ in range(count):
         loan, answers = random_loan(rng)
+        sessions.append(answers)
         outcome = check(binary, loan, answers)
         if outcome is not True:
             failures += 1
             print("MISMATCH:", outcome, "\n  answers:", answers)
     print(f"{count - failures} of {count} loans as the model figures them; " +
           ", ".join(f"{n} {what}" for what, n in COUNTS.items()))
+    if len(sys.argv) > 4:
+        faults, in_book = loan_book.agree_with_batch(binary, sys.argv[4], sessions)
+        for fault in faults:
+            failures += 1
+            print("BATCH MISMATCH:", fault)
+        print(f"{in_book - len(faults)} of {in_book} loans in one book as amortize-batch figures them")
     return 1 if failures else 0
 
 
