@@ -51,9 +51,14 @@ std::string RunProgress::explain(const RunTimeError& error, const LoanAnswers& a
 }
 
 std::string RunProgress::table_reached(const LoanAnswers& answers) const {
-  if (!in_schedule_table(wide(answers.first_due_month) - kOneSingle))
-    return "the first payment month " + bare_number_text(answers.first_due_month) +
-           " lies before month 0 of the schedule's table";
+  // The slot before the first payment, where every fill starts: a month
+  // below 1 lies before the table, one the change menu took above 436 past it.
+  const long double before_first = wide(answers.first_due_month) - kOneSingle;
+  if (!in_schedule_table(before_first))
+    return "the first payment month " + bare_number_text(answers.first_due_month) + " lies " +
+           (before_first < 0 ? "before month 0"
+                             : "past month " + std::to_string(ScheduleTables::kLastMonthIndex)) +
+           " of the schedule's table";
   const int j = figuring_.rate_change;
   if (figuring_.step == FiguringStep::kRateChange && j >= 1 && j <= RateChangeTable::kLastChange) {
     const float effective = answers.rate_changes.effective_month[j];

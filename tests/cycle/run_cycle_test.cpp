@@ -359,6 +359,10 @@ TEST(RunCycleTest, TrapGivesEachEndingWithItsCause) {
       {"a first payment month below 1", auto_loan("1,0", "-1", "12"),
        "Subscript out of range: the first payment month -1 lies before month 0 of the "
        "schedule's table"},
+      // The change menu takes any month but 0.
+      {"a first payment month past the table", with(auto_loan("1,0", "1", "12"), {"Y", "8", "500", "0"}),
+       "Subscript out of range: the first payment month 500 lies past month 435 of the "
+       "schedule's table"},
       {"a payment beyond every number", auto_loan("30,0", "1", "1E30"), "Overflow: in the payment"},
       {"a rate too small to change the balance", auto_loan("30,0", "1", "1E-30"),
        "Division by zero: in the payment"},
