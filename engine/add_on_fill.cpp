@@ -14,7 +14,8 @@ void fill_add_on(Figuring& f) {
   const long double last = agreed_last_month(answers, figures);
   const bool rule_of_78s = answers.interest_method == "R";
 
-  f.sum_of_digits = 0;
+  // Rule of 78s: 1 + 2 + ... + term_months, a single.
+  float sum_of_digits = 0;
   t.principal_repaid[before_first] = 0;
   for (f.current_month = answers.first_due_month; wide(f.current_month) <= last;
        advance_month(f)) {
@@ -22,28 +23,26 @@ void fill_add_on(Figuring& f) {
     if (!rule_of_78s) {
       charge_interest(f, k);
       if (k == first_month) {
-        f.first_month_interest =
+        t.interest_for[k] =
             to_double(wide(figures.first_period_extra_interest) + wide(t.interest_for[k]));
-        t.interest_for[k] = f.first_month_interest;
       }
       f.current_payment = figures.monthly_payment;
       take_payment(figures, k, f.current_payment);
     }
-    f.sum_of_digits = to_single(wide(f.sum_of_digits) + (k - before_first));
+    sum_of_digits = to_single(wide(sum_of_digits) + (k - before_first));
   }
 
-  f.finance_charge = to_double(term * payment - principal);
+  // Rule of 78s: what the payments bring beyond the principal, a double.
+  const double finance_charge = to_double(term * payment - principal);
 
   if (rule_of_78s) {
-    const long double finance_charge = wide(f.finance_charge);
-    const long double sum_of_digits = wide(f.sum_of_digits);
     for (f.current_month = answers.first_due_month; wide(f.current_month) <= last;
          advance_month(f)) {
       const long double k = wide(f.current_month);
       // Months remaining over the sum of the digits, then times the charge:
       // this order decides the last bits, and so now and then a cent.
       t.interest_for[k] = to_double(
-          round_to_cents(divide(term - (k - first_month), sum_of_digits) * finance_charge));
+          round_to_cents(divide(term - (k - first_month), wide(sum_of_digits)) * wide(finance_charge)));
       // The only fill that brings the running total to cents.
       take_payment(figures, k, figures.monthly_payment, RunningTotal::kInCents);
     }

@@ -33,18 +33,15 @@ struct Figuring {
   LoanFigures& figures;
   FiguringProgress& progress;
   float& current_month;             ///< month index k of the loops, progress.month
-  float last_month_index = 0;       ///< month index of the last payment of the current term
   double current_payment = 0;
-  double first_month_interest = 0;
-  double finance_charge = 0;        ///< rule of 78s: term_months * monthly_payment - principal
-  float sum_of_digits = 0;          ///< rule of 78s: 1 + 2 + ... + term_months
   double year_interest = 0;         ///< interest of the calendar year being walked
   double total_interest = 0;        ///< interest of the calendar years the walk closed
   double final_payment = 0;
   double final_principal = 0;
 };
 
-/// last_month_index from the current term_years, so an extension counts.
+/// The month index of the last payment of the current term, from the current
+/// term_years, so an extension counts: a single.
 inline float last_month_of_term(const LoanAnswers& answers) {
   return to_single(term_in_months(answers) + wide(answers.first_due_month) - kOneSingle);
 }
@@ -93,8 +90,8 @@ inline void take_payment(LoanFigures& figures, long double k, double payment,
       to_double(total == RunningTotal::kInCents ? round_to_cents(repaid) : repaid);
 }
 
-/// The level (simple-interest) fill: last_month_index, then for every month k
-/// from first_due_month to last_month_index the interest brought to cents on
+/// The level (simple-interest) fill: for every month k from first_due_month
+/// to the last month of the term (last_month_of_term) the interest brought to cents on
 /// the balance before k, the principal and the running total repaid; month M
 /// also carries first_period_extra_interest in its payment and its interest.
 /// Sets first_payment and current_payment.
@@ -104,9 +101,8 @@ void fill_level(Figuring& f);
 /// term_months: simple interest when interest_method is not exactly "R", else
 /// the rule of 78s (finance_charge spread by months remaining over
 /// sum_of_digits, running total rounded to cents). The last month's interest
-/// is set so that its payment comes to monthly_payment. Sets sum_of_digits,
-/// finance_charge, first_payment, and under simple interest
-/// first_month_interest and current_payment. term_months is at least 7.
+/// is set so that its payment comes to monthly_payment. Sets first_payment,
+/// and under simple interest current_payment. term_months is at least 7.
 void fill_add_on(Figuring& f);
 
 /// A single-payment loan: entry 1 of the tables (interest for
@@ -123,7 +119,7 @@ void enter_single_payment(Figuring& f);
 ///    of the first d days, a double, not rounded) is carried into the
 ///    balance: principal_repaid[e - 1] drops by it;
 ///  - monthly_rate becomes new_rate_percent[j] / 1200 (a single);
-///  - months e .. last_month_index (from the current term_years) are figured
+///  - months e .. last_month_of_term (from the current term_years) are figured
 ///    again with the unchanged monthly_payment, interest brought to cents on
 ///    the balance before each month; month e is charged (30 - d) / 30 of it
 ///    plus the adjustment, not rounded. The loop runs to the last month even
@@ -135,8 +131,8 @@ void enter_single_payment(Figuring& f);
 ///    while the balance before the last month is still at least the payment,
 ///    until the loan is paid off.
 /// term_years stays raised (extend_term_by_a_year: the next run starts from
-/// it); term_months is not changed. current_month and last_month_index are
-/// left as the loops end.
+/// it); term_months is not changed. current_month is left as the loops end
+/// it.
 /// Raises "Subscript out of range" when a month index (an effective month,
 /// or a last month carried past 435 by extensions: a rate whose interest is
 /// at least the payment never pays off) lies outside the tables, or a change

@@ -7,8 +7,7 @@ void fill_level(Figuring& f) {
   LoanFigures& figures = f.figures;
   ScheduleTables& t = figures.tables;
   const long double first_month = wide(answers.first_due_month);
-  f.last_month_index = last_month_of_term(answers);
-  const long double last = wide(f.last_month_index);
+  const long double last = wide(last_month_of_term(answers));
   for (f.current_month = answers.first_due_month; wide(f.current_month) <= last;
        advance_month(f)) {
     const long double k = wide(f.current_month);

@@ -18,8 +18,7 @@ constexpr long double kThirtySingle = wide(30.0f);
 void extend_term(Figuring& f, long double agreed_last) {
   const long double payment = wide(f.figures.monthly_payment);
   for (;;) {
-    f.last_month_index = last_month_of_term(f.answers);
-    const long double last = wide(f.last_month_index);
+    const long double last = wide(last_month_of_term(f.answers));
     bool another_year = false;
     for (f.current_month = to_single(agreed_last); wide(f.current_month) <= last;
          advance_month(f)) {
@@ -54,8 +53,7 @@ void apply_change(Figuring& f, long double j) {
       to_double(wide(t.principal_repaid[e - kOneSingle]) - adjustment);
   figures.monthly_rate = to_single(wide(changes.new_rate_percent[j]) / kTwelveHundredSingle);
 
-  f.last_month_index = last_month_of_term(answers);
-  const long double last = wide(f.last_month_index);
+  const long double last = wide(last_month_of_term(answers));
   for (f.current_month = changes.effective_month[j]; wide(f.current_month) <= last;
        advance_month(f)) {
     const long double k = wide(f.current_month);

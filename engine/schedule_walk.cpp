@@ -88,8 +88,7 @@ WalkEnd walk_schedule(Figuring& f, RowFeed& feed) {
   }
   close_year(f, feed, to_single(first_year));
 
-  f.last_month_index = last_month_of_term(answers);
-  const long double last = wide(f.last_month_index);
+  const long double last = wide(last_month_of_term(answers));
   for (f.current_month = to_single(kThirteenSingle); wide(f.current_month) <= last;
        advance_month(f)) {
     if (answers.full_schedule == "N") return WalkEnd::kCutOff;
