@@ -171,7 +171,17 @@ class Pane:
             self.tmux("kill-server")
         except subprocess.CalledProcessError:
             pass
-        self.tmp.cleanup()
+        # The pane's shell, hung up by the server's end, may still be writing
+        # its history into the folder while it is removed.
+        deadline = time.monotonic() + TIMEOUT
+        while True:
+            try:
+                self.tmp.cleanup()
+                return
+            except OSError:
+                if time.monotonic() > deadline:
+                    raise
+                time.sleep(0.05)
 
 
 class CheckFailed(Exception):
