@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstddef>
+#include <cstring>
 #include <string>
 
 #include "console/descriptor_output.h"
@@ -252,7 +253,9 @@ class LineConsole : public Console {
     for (;;) {
       if (in_pos_ == in_len_) {
         if (!fill_input()) {
-          if (line_.empty() && !over_long) raise_run_time_error(error_text::kInputEnded);
+          // A read that failed says why (standard input a directory).
+          if (line_.empty() && !over_long)
+            raise_run_time_error(error_text::kInputEnded, read_error_ != 0 ? std::strerror(read_error_) : "");
           break;
         }
       }
@@ -292,12 +295,14 @@ class LineConsole : public Console {
         continue;
       }
       // End of file, or a read error: either way no answer can come.
+      if (n < 0) read_error_ = errno;
       return false;
     }
   }
 
   int input_fd_;
   int output_fd_;
+  int read_error_ = 0;  // the errno of a read of the input that failed
   bool terminal_echoes_;
   bool line_end_echoed_ = false;
   bool stopping_ = false;

@@ -38,11 +38,13 @@ FiguringProgress& RunProgress::start_figuring() {
 
 std::string RunProgress::explain(const RunTimeError& error, const LoanAnswers& answers) const {
   const std::string text = error.text();
+  // The question that waited, then why the input ended when it was a
+  // failed read: "input ended at "...": Is a directory".
+  if (text == error_text::kInputEnded && step_ == CycleStep::kQuestion)
+    return with_detail(text + " at \"" + question_ + "\"", error.detail());
   if (!error.detail().empty()) return with_detail(text, error.detail());
   // A failed standard output carries the system's reason in its text.
   if (text.rfind(error_text::kOutputFailed, 0) == 0) return text;
-  if (text == error_text::kInputEnded && step_ == CycleStep::kQuestion)
-    return text + " at \"" + question_ + "\"";
   if (text == error_text::kSubscriptOutOfRange && step_ == CycleStep::kFiguring) {
     const std::string reached = table_reached(answers);
     if (!reached.empty()) return with_detail(text, reached);

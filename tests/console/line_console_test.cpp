@@ -307,6 +307,21 @@ TEST(LineConsoleOnATerminalTest, TheTerminalsOwnEchoStandsInForTheTranscripts) {
   }
 }
 
+// Standard input that cannot be read (a directory) ends the input as its
+// end does, with the system's reason as its cause.
+TEST(LineConsoleFailureTest, AnUnreadableInputEndsItWithTheReason) {
+  const int folder = open("/", O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(folder, 0);
+  int output[2];
+  ASSERT_EQ(pipe(output), 0);
+  std::unique_ptr<Console> console = make_line_console(folder, output[1]);
+  EXPECT_RUN_TIME_REASON(ask_text(*console), "input ended: Is a directory");
+  console.reset();
+  close(folder);
+  close(output[0]);
+  close(output[1]);
+}
+
 TEST(LineConsoleFailureTest, FailedWriteIsOutputFailed) {
   const int full = open("/dev/full", O_WRONLY);
   ASSERT_GE(full, 0);
