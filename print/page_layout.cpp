@@ -98,7 +98,9 @@ void PageLayout::strike(int x, unsigned char code) {
     ++strikes;
   }
   if (strikes >= kStrikesPerPlace) {
-    ++dropped_strikes_;
+    // A blank without underline puts nothing on the paper: nothing of it is
+    // lost.
+    if (mark) ++dropped_strikes_;
     return;
   }
   sheet_.cells.push_back(PrintedCell{line, x, pitch_, code, emphasized_, underlined_});

@@ -346,6 +346,15 @@ TEST(PageLayout, KeepsEachCharacterOfAPlaceOnce) {
       {"one of the eight again adds nothing", nine_on_one_place + "A", 1,
        {{"3 0 10 A", "3 0 10 B", "3 0 10 C", "3 0 10 D", "3 0 10 E", "3 0 10 F", "3 0 10 G",
          "3 0 10 H"}}},
+      // A blank leaves no mark: struck ninth, nothing of it is lost; underlined
+      // it marks the paper, and is dropped as any ninth.
+      {"a blank struck ninth drops nothing", nine_on_one_place.substr(0, 16) + " ", 0,
+       {{"3 0 10 A", "3 0 10 B", "3 0 10 C", "3 0 10 D", "3 0 10 E", "3 0 10 F", "3 0 10 G",
+         "3 0 10 H"}}},
+      {"an underlined blank struck ninth is dropped",
+       nine_on_one_place.substr(0, 16) + underline_on + " ", 1,
+       {{"3 0 10 A", "3 0 10 B", "3 0 10 C", "3 0 10 D", "3 0 10 E", "3 0 10 F", "3 0 10 G",
+         "3 0 10 H"}}},
       {"the place next to it is another", nine_on_one_place + "AJ", 1,
        {{"3 0 10 A", "3 0 10 B", "3 0 10 C", "3 0 10 D", "3 0 10 E", "3 0 10 F", "3 0 10 G",
          "3 0 10 HJ"}}},
