@@ -247,15 +247,24 @@ constexpr long double kFarFromHalfCent = 1e-3L;
 // hundredfold (exact in extended precision: 53 + 7 bits) lies farther than
 // kFarFromHalfCent from a half. False when the decimal form must decide.
 bool short_amount_cents(double amount, unsigned long long& cents) {
-  const long double hundredfold = (amount < 0 ? -static_cast<long double>(amount) : amount) * 100.0L;
-  if (!(hundredfold < kShortAmount * 100.0L)) return false;  // NaN and infinity too
-  // Truncation is the floor of a positive value, and fast (no change of the
-  // rounding mode); the hundredfold is below 2^63.
-  const unsigned long long whole = static_cast<unsigned long long>(hundredfold);
-  const long double part = hundredfold - static_cast<long double>(whole);  // exact
+  const double magnitude = amount < 0 ? -amount : amount;
+  if (!(magnitude < static_cast<double>(kShortAmount))) return false;  // NaN and infinity too
+  const long double hundredfold = static_cast<long double>(magnitude) * 100.0L;
+  // Its whole part from the nearest double of it (a truncation of the SSE
+  // unit, without the x87 rounding mode to switch), put right by one where
+  // that rounding crossed a whole number.
+  long long whole = static_cast<long long>(magnitude * 100.0);
+  long double part = hundredfold - static_cast<long double>(whole);  // exact
+  if (part < 0) {
+    --whole;
+    part += 1;
+  } else if (part >= 1) {
+    ++whole;
+    part -= 1;
+  }
   const long double from_half = part - 0.5L;
   if (from_half < kFarFromHalfCent && from_half > -kFarFromHalfCent) return false;
-  cents = whole + (part > 0.5L ? 1 : 0);
+  cents = static_cast<unsigned long long>(whole) + (part > 0.5L ? 1 : 0);
   return true;
 }
 
@@ -283,6 +292,17 @@ void append_csv_cents(std::string& out, double amount) {
 }
 
 void append_csv_single(std::string& out, float value) {
+  // A whole number (a month, a year) needs no search for its shortest text
+  // while its digits are no longer than its exponent form (100000 is
+  // "1e+05"); zero keeps its sign ("-0") from std::to_chars.
+  constexpr float kWholeNumbersBelow = 1e5f;
+  if (value > -kWholeNumbersBelow && value < kWholeNumbersBelow && value != 0) {
+    const auto whole = static_cast<long>(value);
+    if (static_cast<float>(whole) == value) {
+      append_whole_number(out, whole);
+      return;
+    }
+  }
   char text[32];
   const auto result = std::to_chars(text, text + sizeof text, value);
   out.append(text, result.ptr);

@@ -166,6 +166,9 @@ TEST(CsvTableTest, SinglesAsTheShortestTextThatReadsBack) {
       {6.1f, "6.1"},      {7.25f, "7.25"},  {12.0f, "12"},        {0.0f, "0"},
       {0.1f, "0.1"},      {9.125f, "9.125"}, {18.99f, "18.99"},   {10.333f, "10.333"},
       {1995.0f, "1995"},  {2059.0f, "2059"}, {100.0f, "100"},     {0.01f, "0.01"},
+      {-3.0f, "-3"},      {-0.0f, "-0"},     {10000.0f, "10000"}, {99999.0f, "99999"},
+      {100000.0f, "1e+05"},  // the exponent form is the shorter one from here
+      {123456.0f, "123456"}, {1e7f, "1e+07"}, {16777216.0f, "16777216"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.want);
