@@ -26,8 +26,10 @@ extern "C" void remove_temporary_and_end(int signal) {
   raise(signal);  // the default action again, as the handler was reset
 }
 
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
 void remove_temporary_on_signals() {
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+  for (int signal : kEndingSignals) {
     struct sigaction old;
     if (sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;  // nohup
     struct sigaction action = {};
@@ -124,18 +126,26 @@ std::string OutputFile::open(const std::string& path) {
     mode_ = new_file_mode();
   }
   temporary_ = target_ + ".XXXXXX";
-  if (temporary_.size() < sizeof g_temporary) remove_temporary_on_signals();
+  const bool removed_on_signals = temporary_.size() < sizeof g_temporary;
+  if (removed_on_signals) remove_temporary_on_signals();
+  // An ending signal waits until its handler knows the file: one that came
+  // between the making and the recording would leave the file behind.
+  sigset_t ending, before;
+  sigemptyset(&ending);
+  for (int signal : kEndingSignals) sigaddset(&ending, signal);
+  sigprocmask(SIG_BLOCK, &ending, &before);
   fd_ = mkostemp(temporary_.data(), O_CLOEXEC);
+  const int error = errno;
+  if (fd_ >= 0 && removed_on_signals) {
+    std::memcpy(g_temporary, temporary_.c_str(), temporary_.size() + 1);
+    g_has_temporary = 1;
+  }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
   if (fd_ < 0) {
-    int error = errno;
     temporary_.clear();
     // A file in a folder that takes no new file is written over in place.
     if (existed) return open_nameless();
     return cannot + std::strerror(error);
-  }
-  if (temporary_.size() < sizeof g_temporary) {
-    std::memcpy(g_temporary, temporary_.c_str(), temporary_.size() + 1);
-    g_has_temporary = 1;
   }
   way_ = Way::kRename;
   return "";

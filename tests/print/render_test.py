@@ -5,7 +5,9 @@ and a whole 35-year report rendered to PDF and read back with the PDF tools
 usage, the exit status and the error messages, and a PDF refused to a
 terminal (a tmux pane).
 
-Usage: render_test.py AMORTIZE_PRINT AMORTIZE SESSIONS_DIR
+Usage: render_test.py AMORTIZE_PRINT AMORTIZE SESSIONS_DIR SIGNAL_AFTER_TEMPORARY
+(the last a test build of amortize-print that raises SIGTERM the moment its
+temporary file is made)
 Exit status 77 (skipped) when the PDF tools are missing.
 """
 import os
@@ -23,6 +25,7 @@ import time
 from print_checks import check, outcome, page_count
 
 PRINT, AMORTIZE, SESSIONS = sys.argv[1], sys.argv[2], pathlib.Path(sys.argv[3])
+SIGNAL_AFTER_TEMPORARY = sys.argv[4]
 
 # Geometry of the sheet in points: the head's leftmost position a quarter
 # inch in, a line 12 points high, the top of form on line 3.
@@ -415,6 +418,12 @@ def check_temporary_beside_target(tmp):
                   page_count(folder / "out.pdf") == 5, "the end: the PDF in place, nothing else")
             (folder / "out.pdf").unlink()
         process.stderr.close()
+    # A signal the moment the temporary file is made: the handler already
+    # knows the file, or the signal waits until it does.
+    result = subprocess.run([SIGNAL_AFTER_TEMPORARY, "-o", str(tmp / "through.pdf")], input=b"A\f",
+                            capture_output=True, timeout=60)
+    check(result.returncode == -signal.SIGTERM and not list(folder.iterdir()),
+          f"SIGTERM as the temporary file is made: {result.returncode} {list(folder.iterdir())}")
 
 
 def check_refused_outputs(tmp):
