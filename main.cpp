@@ -85,12 +85,17 @@ std::string setting(const char* name) {
   return value ? value : "";
 }
 
+// The program's one form of a line on standard error: "amortize: REASON".
+void report_reason(const std::string& reason) {
+  std::fprintf(stderr, "amortize: %s\n", reason.c_str());
+}
+
 // Standard output written, flushed and closed: the exit status, 0, or 1 with
 // the reason on standard error when any of it failed (a full disk, a closed
 // pipe).
 int finish_text_output(int written) {
   if (written < 0 || std::fflush(stdout) != 0 || close(STDOUT_FILENO) != 0) {
-    std::fprintf(stderr, "amortize: %s\n", amortize::output_failed_text(errno).c_str());
+    report_reason(amortize::output_failed_text(errno));
     return 1;
   }
   return 0;
@@ -110,8 +115,8 @@ int run_program(int argc, char** argv) {
     while (unexpected < argc && (is_help(argv[unexpected]) || is_version(argv[unexpected])))
       ++unexpected;
     if (unexpected == argc) unexpected = 2;
-    std::fprintf(stderr, "amortize: unexpected argument '%s'\nUsage: amortize [--help | --version]\n",
-                 argv[unexpected]);
+    report_reason(std::string("unexpected argument '") + argv[unexpected] + "'");
+    std::fprintf(stderr, "Usage: amortize [--help | --version]\n");
     return 2;
   }
 
@@ -148,15 +153,14 @@ int run_program(int argc, char** argv) {
       return 1;
     }
     if (!csv) {
-      std::fprintf(stderr, "amortize: %s\n", csv_open_failed_text(failure).c_str());
+      report_reason(csv_open_failed_text(failure));
       return 1;
     }
     // Rows after the printer's form feed and the printer's reset after the
     // rows would spoil both.
     if (const std::string printer_path = printer_target_path(printer_target);
         !printer_path.empty() && csv->is_same_file(printer_path)) {
-      std::fprintf(stderr, "amortize: the printer and the CSV export are the same file: %s\n",
-                   printer_path.c_str());
+      report_reason("the printer and the CSV export are the same file: " + printer_path);
       return 1;
     }
   }
@@ -207,7 +211,7 @@ int run_program(int argc, char** argv) {
   const bool export_failed = csv && !csv->failure().empty();
   const auto report_export = [&] {
     if (export_failed)
-      std::fprintf(stderr, "amortize: %s\n", csv_export_failed_text(csv->failure()).c_str());
+      report_reason(csv_export_failed_text(csv->failure()));
   };
   if (end_signal != 0) {
     report_export();
@@ -219,7 +223,7 @@ int run_program(int argc, char** argv) {
     end.reason = output_failed_text(errno);
     end.message = end.reason;
   }
-  if (end.exit_status != 0) std::fprintf(stderr, "amortize: %s\n", end.message.c_str());
+  if (end.exit_status != 0) report_reason(end.message);
   report_export();
   return end.exit_status != 0 ? end.exit_status : export_failed ? 1 : 0;
 }
@@ -236,7 +240,7 @@ int main(int argc, char** argv) {
   try {
     return run_program(argc, argv);
   } catch (...) {
-    std::fprintf(stderr, "amortize: %s\n", amortize::internal_error_reason().c_str());
+    report_reason(amortize::internal_error_reason());
     return 1;
   }
 }

@@ -109,6 +109,6 @@ EditedLine Console::run_line_editor() {
   return edit_line(model_, keys);
 }
 
-int Console::next_key() { raise_run_time_error(error_text::kInputEnded); }
+int Console::next_key() { raise_run_time_error(ErrorKind::kInputEnded); }
 
 }  // namespace amortize

@@ -78,7 +78,7 @@ constexpr std::size_t kKeptBytes = 4 * (kMaxLineLength + 1);
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 [[noreturn]] void raise_output_failed(int error_number) {
-  raise_run_time_error(output_failed_text(error_number));
+  throw RunTimeError::with_text(ErrorKind::kOutputFailed, output_failed_text(error_number));
 }
 
 // Waits until `fd` is ready for `events`, acting on a stop or terminate
@@ -240,7 +240,7 @@ class LineConsole : public Console {
     OfferToReader offering(output_fd_);
     WritePacing& pacing = wait == Wait::kYes ? static_cast<WritePacing&>(waiting) : offering;
     if (const int error = write_to_descriptor(output_fd_, held_, done, pacing); error != 0)
-      raise_run_time_error(output_failed_text(error));
+      raise_output_failed(error);
   }
 
   // The next line of input without its LF, a trailing CR dropped, decoded
@@ -255,7 +255,7 @@ class LineConsole : public Console {
         if (!fill_input()) {
           // A read that failed says why (standard input a directory).
           if (line_.empty() && !over_long)
-            raise_run_time_error(error_text::kInputEnded, read_error_ != 0 ? std::strerror(read_error_) : "");
+            raise_run_time_error(ErrorKind::kInputEnded, read_error_ != 0 ? std::strerror(read_error_) : "");
           break;
         }
       }

@@ -207,7 +207,7 @@ class TerminalConsole : public Console {
         if (code == ERR) {
           // The wait timed out or a signal arrived, or the terminal is gone:
           // then every read ends at once and no key will ever come.
-          if (terminal_input_ended(fileno(stdin))) raise_run_time_error(error_text::kInputEnded);
+          if (terminal_input_ended(fileno(stdin))) raise_run_time_error(ErrorKind::kInputEnded);
           continue;
         }
         if (code >= KEY_MIN) {

@@ -118,10 +118,10 @@ int menu_item(float choice) {
   // The current rounding mode is to nearest, ties to even.
   const long double n = std::nearbyint(wide(choice));
   if (n < INT16_MIN || n > INT16_MAX)
-    raise_run_time_error(error_text::kOverflow,
+    raise_run_time_error(ErrorKind::kOverflow,
                          "change-menu choice " + bare_number_text(choice) + " is beyond -32768 to 32767");
   if (n < 0 || n > 255)
-    raise_run_time_error(error_text::kIllegalFunctionCall, "change-menu choice " +
+    raise_run_time_error(ErrorKind::kIllegalFunctionCall, "change-menu choice " +
                                                                bare_number_text(choice) +
                                                                " is not a number from 0 to 255");
   if (n == 0 || n > kQuitItem) return 1;

@@ -23,16 +23,6 @@ constexpr std::string_view kClosingQuestion = "DO YOU WISH TO MAKE A CHANGE IN T
 
 }  // namespace
 
-std::string internal_error_reason() {
-  try {
-    throw;
-  } catch (const std::exception& error) {
-    return std::string(error_text::kInternalError) + ": " + error.what();
-  } catch (...) {
-    return std::string(error_text::kInternalError) + ": an exception of unknown type";
-  }
-}
-
 // A spooler's port that writes the runs held for it once its close has
 // seen it succeed; one dropped or failing leaves them unwritten.
 class RunCycle::HeldRuns final : public PrinterPort {

@@ -31,12 +31,6 @@ struct ProgramEnd {
   std::string message;
 };
 
-/// The reason of an exception that is no run-time error, for the handler
-/// that caught it (called only inside a catch block): "internal error: " and
-/// the exception's text, or "internal error: an exception of unknown type"
-/// for one that is no std::exception.
-std::string internal_error_reason();
-
 class RunCycle {
  public:
   /// `csv`, when given, receives the CSV rows of every run whose report is

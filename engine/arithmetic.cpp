@@ -15,9 +15,9 @@ template <typename Field>
 Field stored_as(long double value) {
   if (!std::isfinite(value) ||
       std::fabs(value) > static_cast<long double>(std::numeric_limits<Field>::max()))
-    raise_run_time_error(error_text::kOverflow);
+    raise_run_time_error(ErrorKind::kOverflow);
   const Field stored = static_cast<Field>(value);
-  if (!std::isfinite(stored)) raise_run_time_error(error_text::kOverflow);
+  if (!std::isfinite(stored)) raise_run_time_error(ErrorKind::kOverflow);
   return stored;
 }
 
@@ -28,7 +28,7 @@ float to_single(long double value) { return stored_as<float>(value); }
 double to_double(long double value) { return stored_as<double>(value); }
 
 long double divide(long double a, long double b) {
-  if (b == 0) raise_run_time_error(error_text::kDivisionByZero);
+  if (b == 0) raise_run_time_error(ErrorKind::kDivisionByZero);
   return a / b;
 }
 

@@ -17,7 +17,7 @@ std::optional<std::ptrdiff_t> rounded_table_index(long double index) {
 
 std::ptrdiff_t table_index(long double index) {
   const std::optional<std::ptrdiff_t> rounded = rounded_table_index(index);
-  if (!rounded) raise_run_time_error(error_text::kSubscriptOutOfRange);
+  if (!rounded) raise_run_time_error(ErrorKind::kSubscriptOutOfRange);
   return *rounded;
 }
 

@@ -41,7 +41,7 @@ class CheckedColumn {
  private:
   static std::size_t checked(long double index) {
     std::ptrdiff_t i = table_index(index);
-    if (i < 0 || i > kLastIndex) raise_run_time_error(error_text::kSubscriptOutOfRange);
+    if (i < 0 || i > kLastIndex) raise_run_time_error(ErrorKind::kSubscriptOutOfRange);
     return static_cast<std::size_t>(i);
   }
   std::array<T, kSize> entries_{};

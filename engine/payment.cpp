@@ -13,7 +13,7 @@ constexpr long double kSeventyTwoSingle = wide(72.0f);
 // zero divisor; a power beyond the extended range is an overflow.
 long double annuity_factor(float monthly_rate, float term_months) {
   const long double power = std::pow(kOneSingle + wide(monthly_rate), wide(term_months));
-  if (!std::isfinite(power)) raise_run_time_error(error_text::kOverflow);
+  if (!std::isfinite(power)) raise_run_time_error(ErrorKind::kOverflow);
   return kOneSingle + divide(kOneSingle, power - kOneSingle);
 }
 

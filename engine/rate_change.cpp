@@ -87,7 +87,7 @@ void recompute_rate_changes(Figuring& f) {
 
 void store_change_date(LoanAnswers& answers, long double j, float month, float year) {
   if (j > RateChangeTable::kLastChange)
-    raise_run_time_error(error_text::kSubscriptOutOfRange,
+    raise_run_time_error(ErrorKind::kSubscriptOutOfRange,
                          "at most " + std::to_string(RateChangeTable::kLastChange) + " rate changes");
   answers.rate_changes.change_month[j] = month;
   answers.rate_changes.change_year[j] = year;

@@ -19,10 +19,38 @@
 
 namespace amortize {
 
+/// The kinds of run-time error, one for each text of error_text below, in
+/// the same order. Whatever decides by an error decides by its kind; the
+/// text is for the operator.
+enum class ErrorKind {
+  kSubscriptOutOfRange,
+  kOverflow,
+  kDivisionByZero,
+  kIllegalFunctionCall,
+  kTypeMismatch,
+  kDeviceTimeout,
+  kDeviceFault,
+  kOutOfPaper,
+  kDeviceIoError,
+  kInputEnded,
+  kOutputFailed,
+  kChannelNotOpen,
+  kChannelAlreadyOpen,
+  kUnknownDevice,
+};
+
 class RunTimeError : public std::runtime_error {
  public:
-  explicit RunTimeError(const std::string& text, std::string detail = {})
-      : std::runtime_error(text), detail_(std::move(detail)) {}
+  /// An error of `kind` with its text (error_text_of) and, where the raiser
+  /// knows it, the detail of its cause.
+  explicit RunTimeError(ErrorKind kind, std::string detail = {});
+  /// An error whose text carries its cause after the kind's own text: a
+  /// failed standard output ("output failed: No space left on device",
+  /// output_failed_text) and an unknown device ("report channel: unknown
+  /// device PRN:").
+  static RunTimeError with_text(ErrorKind kind, const std::string& text);
+
+  ErrorKind kind() const { return kind_; }
   /// The error's text, as shown when the error cannot be trapped; the screen
   /// never shows more.
   std::string text() const { return what(); }
@@ -32,6 +60,9 @@ class RunTimeError : public std::runtime_error {
   const std::string& detail() const { return detail_; }
 
  private:
+  RunTimeError(ErrorKind kind, const std::string& text, std::string detail);
+
+  ErrorKind kind_;
   std::string detail_;
 };
 
@@ -47,7 +78,7 @@ inline constexpr const char* kIllegalFunctionCall = "Illegal function call";
 /// A picture template: a number meeting a string field, or a string meeting
 /// a numeric field.
 inline constexpr const char* kTypeMismatch = "Type mismatch";
-// The printer (printer_error_text gives the one of a system error).
+// The printer (printer_error_kind gives the one of a system error).
 inline constexpr const char* kDeviceTimeout = "Device timeout";
 inline constexpr const char* kDeviceFault = "Device fault";
 inline constexpr const char* kOutOfPaper = "Out of paper";
@@ -64,13 +95,22 @@ inline constexpr const char* kChannelAlreadyOpen = "report channel is already op
 inline constexpr const char* kUnknownDevice = "report channel: unknown device";
 // No run-time error: the reason given when something else ends the run (an
 // exception of the library or the system, say std::bad_alloc), followed by
-// its own text.
+// its own text (internal_error_reason).
 inline constexpr const char* kInternalError = "internal error";
 }  // namespace error_text
 
-/// Raises the run-time error with this text and, when the raiser knows it,
-/// the detail of its cause.
-[[noreturn]] void raise_run_time_error(const std::string& text, std::string detail = {});
+/// The text of a kind of run-time error: ErrorKind::kOverflow "Overflow".
+const char* error_text_of(ErrorKind kind);
+
+/// Raises the run-time error of this kind and, when the raiser knows it, the
+/// detail of its cause.
+[[noreturn]] void raise_run_time_error(ErrorKind kind, std::string detail = {});
+
+/// The reason of an exception that is no run-time error, for the handler
+/// that caught it (called only inside a catch block): "internal error: " and
+/// the exception's text, or "internal error: an exception of unknown type"
+/// for one that is no std::exception.
+std::string internal_error_reason();
 
 /// The one line of standard error for an error: its text, then ": " and its
 /// detail when there is one.

@@ -127,7 +127,7 @@ void check_any_picture(std::string_view picture, const std::vector<ItemLine>& it
       writer.write_item(item_of(items[i]));
     } catch (const RunTimeError& error) {
       const std::string text = error.text();
-      check(text == error_text::kIllegalFunctionCall || text == error_text::kTypeMismatch,
+      check(error.kind() == ErrorKind::kIllegalFunctionCall || error.kind() == ErrorKind::kTypeMismatch,
             "a template raises only its own errors", [&] { return detail() + ", error " + quoted(text); });
       check(out.text().size() == before, "an item that raises an error writes nothing", detail);
       return;

@@ -42,7 +42,7 @@ constexpr int kBusyRetryMilliseconds = 10;
 // The printer error of a system error, with the target as set and the
 // system's reason: "/dev/lp0: No such file or directory".
 [[noreturn]] void raise_errno(const std::string& target, int error_number) {
-  raise_run_time_error(printer_error_text(error_number), target + ": " + std::strerror(error_number));
+  raise_run_time_error(printer_error_kind(error_number), target + ": " + std::strerror(error_number));
 }
 
 // 3412 -> "3,412".
@@ -109,7 +109,7 @@ class DescriptorPort : public PrinterPort {
 
   void write(std::string_view bytes) override {
     refuse_after_timeout();
-    if (fd_ < 0) raise_run_time_error(error_text::kDeviceFault, target_ + " is closed");
+    if (fd_ < 0) raise_run_time_error(ErrorKind::kDeviceFault, target_ + " is closed");
     WaitForPrinter waiting(*this);
     std::size_t written = 0;
     if (const int error = write_to_descriptor(fd_, bytes, written, waiting); error != 0) raise_errno(target_, error);
@@ -162,13 +162,13 @@ class DescriptorPort : public PrinterPort {
       int unread = 0;
       if (unread_probe >= 0 && ioctl(unread_probe, FIONREAD, &unread) != 0) unread = 0;
       if (unread > 0)
-        raise_run_time_error(error_text::kDeviceFault,
+        raise_run_time_error(ErrorKind::kDeviceFault,
                              spooler() + " left " + with_thousands(unread) + " bytes unread");
       if (WIFSIGNALED(status))
-        raise_run_time_error(error_text::kDeviceFault, spooler() + " was ended by signal " +
+        raise_run_time_error(ErrorKind::kDeviceFault, spooler() + " was ended by signal " +
                                                            std::to_string(WTERMSIG(status)));
       if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        raise_run_time_error(error_text::kDeviceFault, spooler() + " exited with status " +
+        raise_run_time_error(ErrorKind::kDeviceFault, spooler() + " exited with status " +
                                                            std::to_string(WEXITSTATUS(status)));
     }
     if (close_error != 0) raise_errno(target_, close_error);
@@ -180,12 +180,12 @@ class DescriptorPort : public PrinterPort {
   // follows is refused at once with the same "Device timeout" instead of
   // costing another deadline; its detail is the first one's.
   void refuse_after_timeout() const {
-    if (timed_out_) raise_run_time_error(error_text::kDeviceTimeout, timeout_detail_);
+    if (timed_out_) raise_run_time_error(ErrorKind::kDeviceTimeout, timeout_detail_);
   }
   [[noreturn]] void raise_timeout(std::string detail) {
     timed_out_ = true;
     timeout_detail_ = std::move(detail);
-    raise_run_time_error(error_text::kDeviceTimeout, timeout_detail_);
+    raise_run_time_error(ErrorKind::kDeviceTimeout, timeout_detail_);
   }
 
   // A write: a target that takes nothing is waited for up to the stall
@@ -260,7 +260,7 @@ class DescriptorPort : public PrinterPort {
       const pid_t reaped = waitpid(child, &status, WNOHANG);
       if (reaped == child) return status;
       if (reaped < 0 && errno != EINTR)
-        raise_run_time_error(error_text::kDeviceFault, spooler() + ": " + std::strerror(errno));
+        raise_run_time_error(ErrorKind::kDeviceFault, spooler() + ": " + std::strerror(errno));
       const int left = milliseconds_until(deadline);
       if (left == 0)
         raise_timeout(spooler() + " did not end within " + duration_text(options_.stall_deadline));
@@ -404,12 +404,12 @@ void PrinterPort::offer(std::string_view bytes) {
   }
 }
 
-const char* printer_error_text(int error_number) {
+ErrorKind printer_error_kind(int error_number) {
   switch (error_number) {
-    case ENOSPC: return error_text::kOutOfPaper;
-    case EIO: return error_text::kDeviceIoError;
-    case ETIMEDOUT: return error_text::kDeviceTimeout;
-    default: return error_text::kDeviceFault;
+    case ENOSPC: return ErrorKind::kOutOfPaper;
+    case EIO: return ErrorKind::kDeviceIoError;
+    case ETIMEDOUT: return ErrorKind::kDeviceTimeout;
+    default: return ErrorKind::kDeviceFault;
   }
 }
 

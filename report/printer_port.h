@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "console/signals.h"
+#include "engine/run_time_error.h"
 
 namespace amortize {
 
@@ -24,7 +25,7 @@ class PrinterPort {
   virtual ~PrinterPort();
   /// Hands the bytes to the target; on a fault every byte before the failing
   /// one has been handed over, then the fault is raised (printer error texts
-  /// as printer_error_text gives them, "Device timeout" after a stall). A
+  /// as printer_error_kind gives them, "Device timeout" after a stall). A
   /// target that has timed out once on this opening is not waited for again:
   /// write and close raise "Device timeout" at once, offer hands over
   /// nothing.
@@ -75,7 +76,7 @@ struct PrinterPortOptions {
 
 /// The printer error for a system error number: ENOSPC "Out of paper", EIO
 /// "Device I/O error", ETIMEDOUT "Device timeout", any other "Device fault".
-const char* printer_error_text(int error_number);
+ErrorKind printer_error_kind(int error_number);
 
 /// Opens the printer target named by the setting's value: empty means
 /// /dev/lp0; "|command" runs the command by /bin/sh -c with the bytes on its

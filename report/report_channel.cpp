@@ -19,7 +19,7 @@ ReportChannel::~ReportChannel() {
 }
 
 void ReportChannel::open(std::string_view device, std::string_view printer_kind) {
-  if (device_ != Device::kClosed) raise_run_time_error(error_text::kChannelAlreadyOpen);
+  if (device_ != Device::kClosed) raise_run_time_error(ErrorKind::kChannelAlreadyOpen);
   if (device == kScreenDevice) {
     device_ = Device::kScreen;
   } else if (device == kPrinterDevice) {
@@ -28,7 +28,8 @@ void ReportChannel::open(std::string_view device, std::string_view printer_kind)
     line_.restart();
     used_ = 0;
   } else {
-    raise_run_time_error(std::string(error_text::kUnknownDevice) + " " + std::string(device));
+    throw RunTimeError::with_text(ErrorKind::kUnknownDevice,
+                                  std::string(error_text::kUnknownDevice) + " " + std::string(device));
   }
   epson_ = printer_kind == "E";
 }
@@ -96,7 +97,7 @@ void ReportChannel::end_line() {
 }
 
 void ReportChannel::require_open() const {
-  if (device_ == Device::kClosed) raise_run_time_error(error_text::kChannelNotOpen);
+  if (device_ == Device::kClosed) raise_run_time_error(ErrorKind::kChannelNotOpen);
 }
 
 void ReportChannel::put_bytes(std::string_view bytes) {

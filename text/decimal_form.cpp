@@ -149,7 +149,7 @@ void decimal_form_by_to_chars(const BinaryParts& parts, double magnitude, Decima
 }  // namespace
 
 DecimalForm DecimalForm::of(double value) {
-  if (!std::isfinite(value)) raise_run_time_error(error_text::kOverflow);
+  if (!std::isfinite(value)) raise_run_time_error(ErrorKind::kOverflow);
   DecimalForm form;
   if (value == 0) {
     form.digits[0] = '0';

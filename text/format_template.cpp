@@ -170,7 +170,7 @@ void TemplateWriter::write_item(const Item& item) {
     next_ = find_field(picture_, 0);
     literals_from = 0;
     if (next_.kind == Field::Kind::kNone)
-      raise_run_time_error(error_text::kIllegalFunctionCall,
+      raise_run_time_error(ErrorKind::kIllegalFunctionCall,
                            "the picture \"" + std::string(picture_) + "\" has no field");
   }
   const Field field = next_;
@@ -179,14 +179,14 @@ void TemplateWriter::write_item(const Item& item) {
   };
   if (field.kind == Field::Kind::kNumeric) {
     if (!item.is_number())
-      raise_run_time_error(error_text::kTypeMismatch, "a text for the numeric field " + field_text());
+      raise_run_time_error(ErrorKind::kTypeMismatch, "a text for the numeric field " + field_text());
     if (field.end - field.begin > static_cast<std::size_t>(kMaxNumericField)) {
-      raise_run_time_error(error_text::kIllegalFunctionCall,
+      raise_run_time_error(ErrorKind::kIllegalFunctionCall,
                            "the numeric field " + field_text() + " is wider than " +
                                std::to_string(kMaxNumericField) + " characters");
     }
   } else if (item.is_number()) {
-    raise_run_time_error(error_text::kTypeMismatch, "a number for the string field " + field_text());
+    raise_run_time_error(ErrorKind::kTypeMismatch, "a number for the string field " + field_text());
   }
 
   write_literals(literals_from, field.begin);

@@ -233,7 +233,7 @@ const Question& question_of_item(int item) {
   for (const Question& q : kQuestions) {
     if (item != 0 && q.item == item) return q;
   }
-  raise_run_time_error(error_text::kSubscriptOutOfRange);
+  raise_run_time_error(ErrorKind::kSubscriptOutOfRange);
 }
 
 Verdict check_answer(const Question& question, LoanAnswers& answers, const LoanFigures& figures,

@@ -40,12 +40,12 @@ std::string RunProgress::explain(const RunTimeError& error, const LoanAnswers& a
   const std::string text = error.text();
   // The question that waited, then why the input ended when it was a
   // failed read: "input ended at "...": Is a directory".
-  if (text == error_text::kInputEnded && step_ == CycleStep::kQuestion)
+  if (error.kind() == ErrorKind::kInputEnded && step_ == CycleStep::kQuestion)
     return with_detail(text + " at \"" + question_ + "\"", error.detail());
   if (!error.detail().empty()) return with_detail(text, error.detail());
   // A failed standard output carries the system's reason in its text.
-  if (text.rfind(error_text::kOutputFailed, 0) == 0) return text;
-  if (text == error_text::kSubscriptOutOfRange && step_ == CycleStep::kFiguring) {
+  if (error.kind() == ErrorKind::kOutputFailed) return text;
+  if (error.kind() == ErrorKind::kSubscriptOutOfRange && step_ == CycleStep::kFiguring) {
     const std::string reached = table_reached(answers);
     if (!reached.empty()) return with_detail(text, reached);
   }

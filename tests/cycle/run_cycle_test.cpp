@@ -172,7 +172,7 @@ class RefusesOnce : public PrinterPort {
   void write(std::string_view bytes) override {
     if (!refused_ && bytes.find(byte_) != std::string_view::npos) {
       refused_ = true;
-      raise_run_time_error("Device timeout");
+      raise_run_time_error(ErrorKind::kDeviceTimeout);
     }
     bytes_.append(bytes);
   }
@@ -487,7 +487,7 @@ TEST(RunCycleTest, StopRequestAfterAFaultKeepsTheFaultsStatusAndReason) {
   // path and the operator presses Ctrl-C.
   RunCycle cycle(console, [&printed] {
     return std::make_unique<ScriptedPort>(printed, [](int write) {
-      if (write == 1) raise_run_time_error("Device timeout");
+      if (write == 1) raise_run_time_error(ErrorKind::kDeviceTimeout);
       throw StopRequest{};
     });
   });

@@ -395,7 +395,7 @@ class SinkFailingAtCall : public RecordingSink {
 
  private:
   void count_call() {
-    if (++calls_ == failing_call_) raise_run_time_error(error_text::kOutOfPaper);
+    if (++calls_ == failing_call_) raise_run_time_error(ErrorKind::kOutOfPaper);
   }
   std::size_t failing_call_;
   std::size_t calls_ = 0;

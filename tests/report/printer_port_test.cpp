@@ -76,7 +76,7 @@ TEST(PrinterErrorTextTest, SystemErrorsBecomeThePrinterTexts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(printer_error_text(c.error_number), c.text);
+    EXPECT_EQ(error_text_of(printer_error_kind(c.error_number)), c.text);
   }
 }
 

@@ -79,7 +79,7 @@ class RecordingPrinter {
   /// The opener to give a ReportChannel.
   PrinterOpener opener() {
     return [this]() -> std::unique_ptr<PrinterPort> {
-      if (open_error_ != 0) raise_run_time_error(printer_error_text(open_error_));
+      if (open_error_ != 0) raise_run_time_error(printer_error_kind(open_error_));
       ++opens_;
       ++open_ports_;
       return std::make_unique<Port>(*this);
@@ -122,7 +122,7 @@ class RecordingPrinter {
       closed_ = true;
       --printer_.open_ports_;
       if (printer_.close_error_ != 0)
-        raise_run_time_error(printer_error_text(printer_.close_error_));
+        raise_run_time_error(printer_error_kind(printer_.close_error_));
     }
 
    private:
@@ -140,7 +140,7 @@ class RecordingPrinter {
     if (room < bytes.size()) {
       const int error_number = write_error_;
       if (fail_once_) recover();
-      raise_run_time_error(printer_error_text(error_number));
+      raise_run_time_error(printer_error_kind(error_number));
     }
   }
 

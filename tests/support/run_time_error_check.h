@@ -18,12 +18,14 @@ namespace amortize {
 inline constexpr const char* kNoRunTimeError = "no run-time error";
 
 /// The text of the RunTimeError that `call` raises, or kNoRunTimeError when
-/// it returns.
+/// it returns. The error's text must begin with the text of its kind.
 template <typename Call>
 std::string run_time_error_of(Call&& call) {
   try {
     call();
   } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.text().rfind(error_text_of(error.kind()), 0), 0u)
+        << "\"" << error.text() << "\" raised as another kind of error";
     return error.text();
   }
   return kNoRunTimeError;

@@ -10,7 +10,7 @@
 namespace amortize {
 namespace {
 
-void raise_overflow() { raise_run_time_error(error_text::kOverflow); }
+void raise_overflow() { raise_run_time_error(ErrorKind::kOverflow); }
 void return_quietly() {}
 
 TEST(RunTimeErrorCheckTest, PassesForTheErrorWithItsText) {
@@ -27,7 +27,7 @@ TEST(RunTimeErrorCheckTest, FailsForNoErrorOrAnotherText) {
 }
 
 void raise_overflow_of_choice() {
-  raise_run_time_error(error_text::kOverflow, "change-menu choice 70000 is beyond -32768 to 32767");
+  raise_run_time_error(ErrorKind::kOverflow, "change-menu choice 70000 is beyond -32768 to 32767");
 }
 
 TEST(RunTimeErrorCheckTest, ReasonIsTheTextThenTheDetail) {

@@ -43,7 +43,7 @@ std::string TestConsole::read_edited_line() {
 }
 
 int TestConsole::next_key() {
-  if (keys_.empty()) raise_run_time_error(error_text::kInputEnded);
+  if (keys_.empty()) raise_run_time_error(ErrorKind::kInputEnded);
   const int key = keys_.front();
   keys_.pop_front();
   return key;
