@@ -96,7 +96,9 @@ inline constexpr float kVariableRateMark = 100.0f;
 ///  - extend_term_by_a_year (the rate changes' extension): term_years;
 ///  - settle_menu_answers, before each drawing of the change menu:
 ///    interest_method, and specified_payment of 1 or less.
-/// Everything else reads the answers through const references. A loan
+/// Everything else reads the answers through const references, but for the
+/// checks of engine/answer_checks.h, which share one type: two settle the
+/// text they accept, the others write nothing. A loan
 /// figured from its answers alone (text/answers_figuring.h) stores them as
 /// the dialogs do. Texts are code page 437 bytes.
 struct LoanAnswers {

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cycle/run_cycle.h"
@@ -129,6 +130,20 @@ StoredLoan stored(const LoanLines& loan) {
   return out;
 }
 
+// The loan's lines typed into a run cycle with the export on, and how the
+// program ended.
+struct TypedRun {
+  explicit TypedRun(const LoanLines& loan) {
+    for (const std::string& line : dialog_lines(loan)) console.type_line(line);
+    end = cycle.run();
+  }
+  TestConsole console;
+  MemoryPrinter printer;
+  MemoryCsv csv;
+  RunCycle cycle{console, printer.opener(), &csv};
+  ProgramEnd end;
+};
+
 // Each loan names only the answers it is asked; g++ 12 reports the rest as
 // missing although designated initializers give them their defaults.
 #pragma GCC diagnostic push
@@ -163,13 +178,9 @@ const LoanLines kLoans[] = {
 TEST(FigureFromAnswers, GivesTheRowsOfTheRunCycleForLoansOfEveryKind) {
   for (const LoanLines& loan : kLoans) {
     SCOPED_TRACE(loan.name);
-    TestConsole console;
-    for (const std::string& line : dialog_lines(loan)) console.type_line(line);
-    MemoryPrinter printer;
-    MemoryCsv csv;
-    RunCycle cycle(console, printer.opener(), &csv);
-    ASSERT_EQ(cycle.run().exit_status, 0) << console.transcript();
-    ASSERT_EQ(csv.writes.size(), 1u);
+    const TypedRun run(loan);
+    ASSERT_EQ(run.end.exit_status, 0) << run.console.transcript();
+    ASSERT_EQ(run.csv.writes.size(), 1u);
 
     StoredLoan answers = stored(loan);
     LoanFigures figures;
@@ -177,59 +188,53 @@ TEST(FigureFromAnswers, GivesTheRowsOfTheRunCycleForLoansOfEveryKind) {
     figures.tables.interest_for[13] = 12345;
     figures.computed_payment = 1;
     ScheduleCsvWriter rows;
-    rows.begin_run(1, answers.answers.borrower_name, answers.answers.loan_type, csv.session);
+    rows.begin_run(1, answers.answers.borrower_name, answers.answers.loan_type, run.csv.session);
     const FiguringOutcome outcome =
         figure_from_answers(answers.answers, answers.initial, answers.changes, figures, rows);
     ASSERT_TRUE(outcome.figured()) << outcome.reason;
-    EXPECT_EQ(rows.rows(), csv.writes[0]);
+    EXPECT_EQ(rows.rows(), run.csv.writes[0]);
     // The answers and figures as the run left them.
-    EXPECT_EQ(answers.answers.term_years, cycle.answers().term_years);
-    EXPECT_EQ(answers.answers.rate_percent, cycle.answers().rate_percent);
-    EXPECT_EQ(figures.computed_payment, cycle.figures().computed_payment);
+    EXPECT_EQ(answers.answers.term_years, run.cycle.answers().term_years);
+    EXPECT_EQ(answers.answers.rate_percent, run.cycle.answers().rate_percent);
+    EXPECT_EQ(figures.computed_payment, run.cycle.figures().computed_payment);
   }
 }
 
 TEST(FigureFromAnswers, TrappedLoanGivesTheReasonOfTheRunCycle) {
   std::vector<TypedChange> eleven;
   for (int j = 1; j <= 11; ++j) eleven.push_back({std::to_string(j) + ",91", "0", "11"});
-  const LoanLines loans[] = {
-      {.name = "in begin_run's step", .loan_type = "AUTO", .method = "S", .term = "1E38,0",
+  // Each loan with the line amortize gives for it.
+  const std::vector<std::pair<LoanLines, std::string>> loans = {
+      {{.name = "in begin_run's step", .loan_type = "AUTO", .method = "S", .term = "1E38,0",
        .year = "91", .month = "1", .days = "30", .principal = "1000", .rate = "10"},
-      {.name = "in the rate changes", .loan_type = "HOME", .term = "30,0", .schedule = "Y",
+       "Overflow: in the term of the loan in months"},
+      {{.name = "in the rate changes", .loan_type = "HOME", .term = "30,0", .schedule = "Y",
        .year = "91", .month = "1", .days = "30", .principal = "100000", .rate = "100",
        .initial = "10", .changes = {{"2,1E38", "0", "11"}}},
-      {.name = "an eleventh rate change", .loan_type = "HOME", .term = "30,0", .schedule = "Y",
+       "Overflow: at \"WHAT IS THE REVISED INTEREST RATE EFFECTIVE 2 / 1E+38 IN PERCENT (11.50,ETC)\""},
+      {{.name = "an eleventh rate change", .loan_type = "HOME", .term = "30,0", .schedule = "Y",
        .year = "91", .month = "1", .days = "30", .principal = "100000", .rate = "100",
        .initial = "10", .changes = eleven},
-      {.name = "in the walk", .loan_type = "HOME", .term = "40,0", .schedule = "Y", .year = "91",
+       "Subscript out of range: at most 10 rate changes"},
+      {{.name = "in the walk", .loan_type = "HOME", .term = "40,0", .schedule = "Y", .year = "91",
        .month = "1", .days = "30", .principal = "100000", .rate = "10"},
-      {.name = "in the payment", .loan_type = "HOME", .term = "30,0", .schedule = "Y",
+       "Subscript out of range: the schedule runs past month 435 of its table (the loan would run "
+       "past 36 years)"},
+      {{.name = "in the payment", .loan_type = "HOME", .term = "30,0", .schedule = "Y",
        .year = "91", .month = "1", .days = "30", .principal = "1E300", .rate = "1E-30"},
-      {.name = "a rate change past the table", .loan_type = "HOME", .term = "30,0",
+       "Division by zero: in the payment"},
+      {{.name = "a rate change past the table", .loan_type = "HOME", .term = "30,0",
        .schedule = "Y", .year = "91", .month = "1", .days = "30", .principal = "100000",
        .rate = "100", .initial = "10", .changes = {{"1,90", "0", "11"}}},
+       "Subscript out of range: rate change 1 takes effect in month 1190, past month 435 of the "
+       "schedule's table"},
   };
-  const std::string expected[] = {
-      "Overflow: in the term of the loan in months",
-      "Overflow: at \"WHAT IS THE REVISED INTEREST RATE EFFECTIVE 2 / 1E+38 IN PERCENT (11.50,ETC)\"",
-      "Subscript out of range: at most 10 rate changes",
-      "Subscript out of range: the schedule runs past month 435 of its table (the loan would run past "
-      "36 years)",
-  };
-  std::size_t i = 0;
-  for (const LoanLines& loan : loans) {
+  for (const auto& [loan, message] : loans) {
     SCOPED_TRACE(loan.name);
-    TestConsole console;
-    for (const std::string& line : dialog_lines(loan)) console.type_line(line);
-    MemoryPrinter printer;
-    MemoryCsv csv;
-    RunCycle cycle(console, printer.opener(), &csv);
-    const ProgramEnd end = cycle.run();
-    ASSERT_EQ(end.exit_status, 1) << console.transcript();
-    if (i < std::size(expected)) {
-      EXPECT_EQ(end.message, expected[i]);
-    }
-    ++i;
+    const TypedRun run(loan);
+    const ProgramEnd& end = run.end;
+    ASSERT_EQ(end.exit_status, 1) << run.console.transcript();
+    EXPECT_EQ(end.message, message);
 
     StoredLoan answers = stored(loan);
     LoanFigures figures;
