@@ -195,9 +195,10 @@ def same_file(binary, tmp, problems):
 
 def spooler_targets(binary, tmp, problems):
     printed = os.path.join(tmp, "spooled.prn")
-    # A spooler that exits at once: its pipe breaks, or it left the bytes.
+    # A spooler that exits at once or stops reading: its pipe breaks, or it
+    # left the bytes, as the timing has it; a Device fault either way.
     cases = [("|exit 0", 1, b"amortize: Device fault: "),
-             ("|head -c 100 >/dev/null", 1, b"amortize: Device fault: spooler 'head -c 100 >/dev/null' left "),
+             ("|head -c 100 >/dev/null", 1, b"amortize: Device fault: "),
              ("|cat >/dev/null; exit 3", 1,
               b"amortize: Device fault: spooler 'cat >/dev/null; exit 3' exited with status 3"),
              ("|cat >" + printed, 0, b"")]
