@@ -5,7 +5,10 @@
 // below, and beside it, where the raiser knows it, the detail of its cause
 // (the value and its range, the printer target and the system's reason);
 // only the error trap of the run cycle catches it, and it names the cause
-// from what the run had got to when the raiser could not. Three places on
+// from what the run had got to when the raiser could not. A loan figured
+// without a run cycle (text/answers_figuring.h, for the loan book and other
+// callers) has the one trap of its own there, which names the cause the
+// same way; its callers never catch one. Three places on
 // the way out drop one because nothing is left to report it: the line
 // console's shut_down and the printer port's offer, after the trap, and the
 // run cycle's hand-over after an internal error, which already ends the
