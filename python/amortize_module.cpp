@@ -14,6 +14,8 @@
 
 #include <Python.h>
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -296,6 +298,14 @@ struct LoanTexts {
   }
 };
 
+// The loans a thread takes at a time, from loan `first` (0 for the first of
+// the call).
+constexpr std::size_t kLoansABatch = 16;
+struct LoanBatch {
+  std::size_t first = 0;
+  std::size_t count = 0;
+};
+
 // One loan's outcome, read on a worker thread: the book's rows as columns,
 // the numbers read, so that only whole columns are appended in input order.
 struct LoanColumns {
@@ -309,6 +319,43 @@ struct LoanColumns {
   std::vector<std::vector<std::int64_t>> numbers;
   std::vector<std::vector<std::uint8_t>> empty;
   std::string unquoted;  // a quoted field without its quotes
+  LoanBatch batch;       // the first of a batch's results: which loans it holds
+};
+
+// A column of the frame as it grows: blocks of a fixed size, so that no
+// growth copies what is there already; copied once, whole, into its array.
+template <typename T>
+class GrowingColumn {
+ public:
+  void append(const T* values, std::size_t count) {
+    while (count > 0) {
+      if (blocks_.empty() || blocks_.back().size() == kBlock) blocks_.emplace_back().reserve(kBlock);
+      std::vector<T>& block = blocks_.back();
+      const std::size_t taken = std::min(count, kBlock - block.size());
+      block.insert(block.end(), values, values + taken);
+      values += taken;
+      count -= taken;
+    }
+  }
+  void append(const std::vector<T>& values) { append(values.data(), values.size()); }
+  void append_copies(std::size_t count, T value) {
+    for (std::size_t i = 0; i < count; ++i) append(&value, 1);
+  }
+  std::size_t size() const {
+    return blocks_.empty() ? 0 : (blocks_.size() - 1) * kBlock + blocks_.back().size();
+  }
+  void copy_to(T* out) const {
+    for (const std::vector<T>& block : blocks_) out = std::copy(block.begin(), block.end(), out);
+  }
+  template <typename Each>
+  void for_each(Each&& each) const {
+    for (const std::vector<T>& block : blocks_)
+      for (const T& value : block) each(value);
+  }
+
+ private:
+  static constexpr std::size_t kBlock = std::size_t{1} << 16;
+  std::vector<std::vector<T>> blocks_;
 };
 
 class ScheduleColumns {
@@ -317,16 +364,18 @@ class ScheduleColumns {
 
   // The loan's rows, appended after those of the loans before it.
   void append(std::size_t loan_index, const LoanColumns& loan) {
-    loan_of_row_.insert(loan_of_row_.end(), loan.rows, static_cast<std::int64_t>(loan_index));
+    loan_of_row_.append_copies(loan.rows, static_cast<std::int64_t>(loan_index));
     for (std::size_t t = 0; t < texts_.size(); ++t) {
       const LoanTexts& local = loan.texts[t];
       global_.clear();
       for (std::size_t v = 0; v < local.count; ++v) global_.push_back(text_id(t, local.values[v]));
-      for (const std::uint32_t id : local.rows) texts_[t].rows.push_back(global_[id]);
+      ids_.clear();
+      for (const std::uint32_t id : local.rows) ids_.push_back(global_[id]);
+      texts_[t].rows.append(ids_);
     }
     for (std::size_t n = 0; n < numbers_.size(); ++n) {
-      numbers_[n].insert(numbers_[n].end(), loan.numbers[n].begin(), loan.numbers[n].end());
-      empty_[n].insert(empty_[n].end(), loan.empty[n].begin(), loan.empty[n].end());
+      numbers_[n].append(loan.numbers[n]);
+      empty_[n].append(loan.empty[n]);
     }
     if (!loan.loan.figured || !loan.frame_error.empty()) {
       errors_.push_back(Error{loan_index, loan.loan.column, loan.loan.value,
@@ -351,7 +400,7 @@ class ScheduleColumns {
       } else {
         py::array_t<bool> mask(static_cast<py::ssize_t>(empty_[slot].size()));
         bool* to = mask.mutable_data();
-        for (std::size_t r = 0; r < empty_[slot].size(); ++r) to[r] = empty_[slot][r] != 0;
+        empty_[slot].for_each([&to](std::uint8_t empty) { *to++ = empty != 0; });
         out[py::str(frame_name(c))] = py::make_tuple(as_array(numbers_[slot]), mask);
       }
     }
@@ -380,7 +429,7 @@ class ScheduleColumns {
   struct TextColumn {
     std::vector<std::string> values;
     std::unordered_map<std::string, std::uint32_t> ids;
-    std::vector<std::uint32_t> rows;
+    GrowingColumn<std::uint32_t> rows;
   };
 
   std::uint32_t text_id(std::size_t slot, const std::string& text) {
@@ -405,26 +454,27 @@ class ScheduleColumns {
     for (const std::string& value : t.values) objects.push_back(decoded(value));
     py::array array(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(t.rows.size())});
     auto** to = static_cast<PyObject**>(array.mutable_data());
-    for (std::size_t r = 0; r < t.rows.size(); ++r) {
-      PyObject* object = objects[t.rows[r]].ptr();
+    t.rows.for_each([&](std::uint32_t id) {
+      PyObject* object = objects[id].ptr();
       Py_INCREF(object);
-      Py_XDECREF(to[r]);
-      to[r] = object;
-    }
+      Py_XDECREF(*to);
+      *to++ = object;
+    });
     return array;
   }
 
-  static py::array_t<std::int64_t> as_array(const std::vector<std::int64_t>& values) {
+  static py::array_t<std::int64_t> as_array(const GrowingColumn<std::int64_t>& values) {
     py::array_t<std::int64_t> array(static_cast<py::ssize_t>(values.size()));
-    std::copy(values.begin(), values.end(), array.mutable_data());
+    values.copy_to(array.mutable_data());
     return array;
   }
 
-  std::vector<std::int64_t> loan_of_row_;
+  GrowingColumn<std::int64_t> loan_of_row_;
   std::vector<TextColumn> texts_;
-  std::vector<std::vector<std::int64_t>> numbers_;
-  std::vector<std::vector<std::uint8_t>> empty_;
+  std::vector<GrowingColumn<std::int64_t>> numbers_;
+  std::vector<GrowingColumn<std::uint8_t>> empty_;
   std::vector<std::uint32_t> global_;  // a loan's text ids in its column, reused
+  std::vector<std::uint32_t> ids_;     // a loan's rows' text ids, reused
   std::vector<Error> errors_;
 };
 
@@ -510,22 +560,29 @@ py::dict figure_book(const std::vector<std::string>& names, const py::list& colu
   ScheduleColumns out;
   {
     py::gil_scoped_release released;
+    // The loans go to the threads a few at a time, as the loan book's own
+    // program hands them out, and a few batches a thread are read ahead.
     std::size_t next_loan = 0;
-    // A few loans read ahead for each thread keep every thread busy.
-    const std::size_t window = static_cast<std::size_t>(jobs) * 4;
-    run_ordered<std::size_t, std::pair<std::size_t, LoanColumns>>(
-        jobs, window,
-        [&](std::size_t& item) {
-          if (next_loan == cells.loans) return false;
-          item = next_loan++;
-          return true;
+    run_ordered<LoanBatch, std::array<LoanColumns, kLoansABatch>>(
+        jobs, static_cast<std::size_t>(jobs) * 2,
+        [&](LoanBatch& batch) {
+          batch.first = next_loan;
+          batch.count = std::min(kLoansABatch, cells.loans - next_loan);
+          next_loan += batch.count;
+          return batch.count > 0;
         },
-        [&](const std::size_t& item, std::pair<std::size_t, LoanColumns>& result) {
-          result.first = item;
-          book->figure(cells.loan(item), first_number + static_cast<long>(item), result.second.loan);
-          read_rows(result.second);
+        [&](const LoanBatch& batch, std::array<LoanColumns, kLoansABatch>& loans) {
+          for (std::size_t i = 0; i < batch.count; ++i) {
+            const std::size_t loan = batch.first + i;
+            book->figure(cells.loan(loan), first_number + static_cast<long>(loan), loans[i].loan);
+            read_rows(loans[i]);
+          }
+          loans[0].batch = batch;
         },
-        [&](const std::pair<std::size_t, LoanColumns>& result) { out.append(result.first, result.second); });
+        [&](const std::array<LoanColumns, kLoansABatch>& loans) {
+          const LoanBatch& batch = loans[0].batch;
+          for (std::size_t i = 0; i < batch.count; ++i) out.append(batch.first + i, loans[i]);
+        });
   }
   return out.to_python();
 }
