@@ -135,13 +135,18 @@ fuzz-long:
 
 # The benchmarks in-process, then the whole program against cat in one
 # paired run (BENCH_RUNS of each), then amortize-batch against cat and
-# against one amortize process per loan (the best of BATCH_BENCH_ROUNDS).
+# against one amortize process per loan (the best of BATCH_BENCH_ROUNDS),
+# then the Python module against amortize-batch and on Dask (the best of
+# PYTHON_BENCH_ROUNDS), with the system interpreter and the build's module.
 BENCH_RUNS ?= 300
 BATCH_BENCH_ROUNDS ?= 3
+PYTHON_BENCH_ROUNDS ?= 3
 bench: build
 	./$(BUILD)/bench/amortize_bench
 	python3 bench/whole_process.py $(BUILD)/amortize $(BENCH_RUNS)
 	python3 bench/batch_bench.py $(BUILD)/amortize $(BUILD)/batch/amortize-batch $(BATCH_BENCH_ROUNDS)
+	PYTHONPATH=$(BUILD)/python /usr/bin/python3 bench/python_bench.py $(BUILD)/batch/amortize-batch \
+	  $(PYTHON_BENCH_ROUNDS)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(COVERAGE_BUILD)

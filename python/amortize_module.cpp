@@ -25,6 +25,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -298,205 +299,57 @@ struct LoanTexts {
   }
 };
 
-// The loans a thread takes at a time, from loan `first` (0 for the first of
-// the call).
-constexpr std::size_t kLoansABatch = 16;
-struct LoanBatch {
-  std::size_t first = 0;
-  std::size_t count = 0;
-};
-
-// One loan's outcome, read on a worker thread: the book's rows as columns,
-// the numbers read, so that only whole columns are appended in input order.
-struct LoanColumns {
-  BookLoan loan;
-  // Why the frame cannot hold the loan's rows although the book figured it
-  // (an amount beyond a cent column); the loan then has one error row.
-  std::string frame_error;
+// One loan's outcome, read on a worker thread and kept until the frame's
+// columns are filled: the book's rows as columns, the numbers read.
+struct LoanRows {
   std::size_t rows = 0;
   std::vector<LoanTexts> texts;  // by text column
   // By number column: each row's value, and whether its field is empty.
   std::vector<std::vector<std::int64_t>> numbers;
   std::vector<std::vector<std::uint8_t>> empty;
+  // Set in input order: the first row's place in the frame, and the id in
+  // its frame column of each text of `texts`.
+  std::size_t first_row = 0;
+  std::vector<std::vector<std::uint32_t>> text_ids;
+};
+
+// What a loan that was not figured leaves besides its row.
+struct UnfiguredLoan {
+  std::size_t loan;
+  std::string column;  // with `value`, the refused cell; empty otherwise
+  std::string value;
+  std::string reason;
+};
+
+// What a worker thread reuses from loan to loan.
+struct LoanScratch {
+  BookLoan loan;
   std::string unquoted;  // a quoted field without its quotes
-  LoanBatch batch;       // the first of a batch's results: which loans it holds
 };
 
-// A column of the frame as it grows: blocks of a fixed size, so that no
-// growth copies what is there already; copied once, whole, into its array.
-template <typename T>
-class GrowingColumn {
- public:
-  void append(const T* values, std::size_t count) {
-    while (count > 0) {
-      if (blocks_.empty() || blocks_.back().size() == kBlock) blocks_.emplace_back().reserve(kBlock);
-      std::vector<T>& block = blocks_.back();
-      const std::size_t taken = std::min(count, kBlock - block.size());
-      block.insert(block.end(), values, values + taken);
-      values += taken;
-      count -= taken;
-    }
-  }
-  void append(const std::vector<T>& values) { append(values.data(), values.size()); }
-  void append_copies(std::size_t count, T value) {
-    for (std::size_t i = 0; i < count; ++i) append(&value, 1);
-  }
-  std::size_t size() const {
-    return blocks_.empty() ? 0 : (blocks_.size() - 1) * kBlock + blocks_.back().size();
-  }
-  void copy_to(T* out) const {
-    for (const std::vector<T>& block : blocks_) out = std::copy(block.begin(), block.end(), out);
-  }
-  template <typename Each>
-  void for_each(Each&& each) const {
-    for (const std::vector<T>& block : blocks_)
-      for (const T& value : block) each(value);
-  }
-
- private:
-  static constexpr std::size_t kBlock = std::size_t{1} << 16;
-  std::vector<std::vector<T>> blocks_;
-};
-
-class ScheduleColumns {
- public:
-  ScheduleColumns() : texts_(book_columns().texts), numbers_(book_columns().numbers), empty_(numbers_.size()) {}
-
-  // The loan's rows, appended after those of the loans before it.
-  void append(std::size_t loan_index, const LoanColumns& loan) {
-    loan_of_row_.append_copies(loan.rows, static_cast<std::int64_t>(loan_index));
-    for (std::size_t t = 0; t < texts_.size(); ++t) {
-      const LoanTexts& local = loan.texts[t];
-      global_.clear();
-      for (std::size_t v = 0; v < local.count; ++v) global_.push_back(text_id(t, local.values[v]));
-      ids_.clear();
-      for (const std::uint32_t id : local.rows) ids_.push_back(global_[id]);
-      texts_[t].rows.append(ids_);
-    }
-    for (std::size_t n = 0; n < numbers_.size(); ++n) {
-      numbers_[n].append(loan.numbers[n]);
-      empty_[n].append(loan.empty[n]);
-    }
-    if (!loan.loan.figured || !loan.frame_error.empty()) {
-      errors_.push_back(Error{loan_index, loan.loan.column, loan.loan.value,
-                              loan.frame_error.empty() ? loan.loan.reason : loan.frame_error,
-                              loan.frame_error.empty() && !loan.loan.column.empty()});
-    }
-  }
-
-  // The columns as a dict for the frame: each text column an object array
-  // of str and None, each number column a pair (int64 values, bool mask of
-  // the empty ones), "loan" the place of each row's loan in the input, and
-  // "errors" a list of (loan, column, value, reason) of the loans that were
-  // not figured (column and value None but for a refused value).
-  py::dict to_python() const {
-    const BookColumns& columns = book_columns();
-    py::dict out;
-    out["loan"] = as_array(loan_of_row_);
-    for (std::size_t c = 0; c < columns.names.size(); ++c) {
-      const std::size_t slot = columns.slots[c];
-      if (columns.forms[c] == FieldForm::kText) {
-        out[py::str(frame_name(c))] = text_array(slot);
-      } else {
-        py::array_t<bool> mask(static_cast<py::ssize_t>(empty_[slot].size()));
-        bool* to = mask.mutable_data();
-        empty_[slot].for_each([&to](std::uint8_t empty) { *to++ = empty != 0; });
-        out[py::str(frame_name(c))] = py::make_tuple(as_array(numbers_[slot]), mask);
-      }
-    }
-    py::list errors;
-    for (const Error& e : errors_) {
-      py::object column = py::none(), value = py::none();
-      if (e.refused) {
-        column = py::str(e.column);
-        value = decoded(e.value);
-      }
-      errors.append(py::make_tuple(e.loan, column, value, decoded(e.reason)));
-    }
-    out["errors"] = errors;
-    return out;
-  }
-
- private:
-  struct Error {
-    std::size_t loan;
-    std::string column;
-    std::string value;
-    std::string reason;
-    bool refused;
-  };
-  // The distinct texts of one column, each once, with the id of each row's.
-  struct TextColumn {
-    std::vector<std::string> values;
-    std::unordered_map<std::string, std::uint32_t> ids;
-    GrowingColumn<std::uint32_t> rows;
-  };
-
-  std::uint32_t text_id(std::size_t slot, const std::string& text) {
-    TextColumn& t = texts_[slot];
-    const auto [at, added] = t.ids.try_emplace(text, static_cast<std::uint32_t>(t.values.size()));
-    if (added) t.values.push_back(text);
-    return at->second;
-  }
-
-  static py::object decoded(const std::string& text) {
-    if (text.empty()) return py::none();
-    // The loan book writes well-formed UTF-8; a stray byte is kept visible.
-    PyObject* str = PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "replace");
-    if (str == nullptr) throw py::error_already_set();
-    return py::reinterpret_steal<py::object>(str);
-  }
-
-  py::array text_array(std::size_t slot) const {
-    const TextColumn& t = texts_[slot];
-    std::vector<py::object> objects;
-    objects.reserve(t.values.size());
-    for (const std::string& value : t.values) objects.push_back(decoded(value));
-    py::array array(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(t.rows.size())});
-    auto** to = static_cast<PyObject**>(array.mutable_data());
-    t.rows.for_each([&](std::uint32_t id) {
-      PyObject* object = objects[id].ptr();
-      Py_INCREF(object);
-      Py_XDECREF(*to);
-      *to++ = object;
-    });
-    return array;
-  }
-
-  static py::array_t<std::int64_t> as_array(const GrowingColumn<std::int64_t>& values) {
-    py::array_t<std::int64_t> array(static_cast<py::ssize_t>(values.size()));
-    values.copy_to(array.mutable_data());
-    return array;
-  }
-
-  GrowingColumn<std::int64_t> loan_of_row_;
-  std::vector<TextColumn> texts_;
-  std::vector<GrowingColumn<std::int64_t>> numbers_;
-  std::vector<GrowingColumn<std::uint8_t>> empty_;
-  std::vector<std::uint32_t> global_;  // a loan's text ids in its column, reused
-  std::vector<std::uint32_t> ids_;     // a loan's rows' text ids, reused
-  std::vector<Error> errors_;
-};
-
-// Reads the book's rows of one loan into `out`: each text, and each number
-// and amount read. An amount beyond a cent column makes the loan one error
-// row (frame_error) with the texts of its first row.
-void read_rows(LoanColumns& out) {
+// Reads the book's rows of one loan (`scratch.loan`) into `out`: each text,
+// and each number and amount read. Returns why the frame cannot hold the
+// rows although the book figured them (an amount beyond a cent column), the
+// loan then having one error row with the texts of its first row; else "".
+std::string read_rows(LoanScratch& scratch, LoanRows& out) {
   const BookColumns& columns = book_columns();
   const std::size_t width = columns.names.size();
+  const std::string_view rows = scratch.loan.rows;
+  // Every row ends in CR LF, and only a quoted text holds another LF: room
+  // for every row at once.
+  const auto lines = static_cast<std::size_t>(std::count(rows.begin(), rows.end(), '\n'));
   out.texts.resize(columns.texts);
   out.numbers.resize(columns.numbers);
   out.empty.resize(columns.numbers);
-  for (LoanTexts& texts : out.texts) texts.clear();
-  for (auto& numbers : out.numbers) numbers.clear();
-  for (auto& empty : out.empty) empty.clear();
+  for (LoanTexts& texts : out.texts) texts.rows.reserve(lines);
+  for (auto& numbers : out.numbers) numbers.reserve(lines);
+  for (auto& empty : out.empty) empty.reserve(lines);
   out.rows = 0;
-  out.frame_error.clear();
-  const std::string_view rows = out.loan.rows;
+  std::string frame_error;
   std::string_view field;
   for (std::size_t at = 0; at < rows.size(); ++out.rows) {
     for (std::size_t c = 0; c < width; ++c) {
-      if (next_field(rows, at, out.unquoted, field) != (c + 1 == width))
+      if (next_field(rows, at, scratch.unquoted, field) != (c + 1 == width))
         throw std::logic_error("a row of the loan book of the wrong width");
       const std::size_t slot = columns.slots[c];
       std::optional<std::int64_t> value;
@@ -509,18 +362,18 @@ void read_rows(LoanColumns& out) {
           // The export writes whole months, years and numbers; anything
           // else would not be one.
           if (!field.empty() && !value)
-            out.frame_error = columns.names[c] + " " + std::string(field) + " is no whole number an int64 column holds";
+            frame_error = columns.names[c] + " " + std::string(field) + " is no whole number an int64 column holds";
           break;
         case FieldForm::kCents:
           value = cents_of(field);
-          if (!field.empty() && !value) out.frame_error = kCentsBeyondRange;
+          if (!field.empty() && !value) frame_error = kCentsBeyondRange;
           break;
       }
       out.numbers[slot].push_back(value.value_or(0));
       out.empty[slot].push_back(value ? 0 : 1);
     }
   }
-  if (out.frame_error.empty() || out.rows == 0) return;
+  if (frame_error.empty() || out.rows == 0) return frame_error;
 
   // One error row: the loan's texts as its first row has them.
   for (std::size_t c = 0; c < width; ++c) {
@@ -531,7 +384,7 @@ void read_rows(LoanColumns& out) {
     if (column == columns.kind)
       text = "error";
     else if (column == columns.reason)
-      text = out.frame_error;
+      text = frame_error;
     else if (column != columns.loan_id && column != columns.borrower && column != columns.loan_type)
       text.clear();
     texts.clear();
@@ -540,7 +393,172 @@ void read_rows(LoanColumns& out) {
   for (auto& numbers : out.numbers) numbers.assign(1, 0);
   for (auto& empty : out.empty) empty.assign(1, 1);
   out.rows = 1;
+  return frame_error;
 }
+
+// The rows of every loan of a call, kept loan by loan as the threads read
+// them, then set in place in input order (place()), then copied into the
+// frame's arrays at once (to_python()).
+class ScheduleColumns {
+ public:
+  explicit ScheduleColumns(std::size_t loans) : loans_(loans), texts_(book_columns().texts) {}
+
+  LoanRows& loan(std::size_t i) { return loans_[i]; }
+
+  // Loan i, after those before it: where its rows go, its texts' ids.
+  void place(std::size_t i) {
+    LoanRows& loan = loans_[i];
+    loan.first_row = rows_;
+    rows_ += loan.rows;
+    loan.text_ids.resize(texts_.size());
+    for (std::size_t t = 0; t < texts_.size(); ++t) {
+      loan.text_ids[t].clear();
+      for (std::size_t v = 0; v < loan.texts[t].count; ++v)
+        loan.text_ids[t].push_back(text_id(t, loan.texts[t].values[v]));
+    }
+  }
+
+  void add_error(UnfiguredLoan error) { errors_.push_back(std::move(error)); }
+
+  // The columns as a dict for the frame: each text column an object array
+  // of str and None, each number column a pair (int64 values, bool mask of
+  // the empty ones), "loan" the place of each row's loan in the input, and
+  // "errors" a list of (loan, column, value, reason) of the loans that were
+  // not figured (column and value None but for a refused value). The
+  // arrays are filled on `jobs` threads, without the GIL.
+  py::dict to_python(unsigned jobs) {
+    const BookColumns& columns = book_columns();
+    const auto size = static_cast<py::ssize_t>(rows_);
+    py::array_t<std::int64_t> loan_of_row(size);
+    std::vector<py::array_t<std::int64_t>> numbers;
+    std::vector<py::array_t<bool>> empty;
+    std::vector<py::array_t<std::uint32_t>> ids;
+    for (std::size_t n = 0; n < columns.numbers; ++n) {
+      numbers.emplace_back(size);
+      empty.emplace_back(size);
+    }
+    for (std::size_t t = 0; t < columns.texts; ++t) ids.emplace_back(size);
+    {
+      Fill fill{loan_of_row.mutable_data(), {}, {}, {}};
+      for (auto& a : numbers) fill.numbers.push_back(a.mutable_data());
+      for (auto& a : empty) fill.empty.push_back(a.mutable_data());
+      for (auto& a : ids) fill.ids.push_back(a.mutable_data());
+      py::gil_scoped_release released;
+      fill_in_parallel(fill, jobs);
+    }
+    loans_.clear();
+    loans_.shrink_to_fit();
+
+    py::dict out;
+    out["loan"] = loan_of_row;
+    for (std::size_t c = 0; c < columns.names.size(); ++c) {
+      const std::size_t slot = columns.slots[c];
+      if (columns.forms[c] == FieldForm::kText) {
+        py::list values;
+        for (const std::string& value : texts_[slot].values) values.append(decoded(value));
+        // Each row's str by its id: numpy's take of an object array.
+        py::array objects = py::array(py::dtype("O"), std::vector<py::ssize_t>{py::ssize_t(values.size())});
+        auto** to = static_cast<PyObject**>(objects.mutable_data());
+        for (std::size_t v = 0; v < values.size(); ++v) {
+          PyObject* object = values[v].ptr();
+          Py_INCREF(object);
+          Py_XDECREF(to[v]);
+          to[v] = object;
+        }
+        out[py::str(frame_name(c))] = objects.attr("take")(ids[slot]);
+      } else {
+        out[py::str(frame_name(c))] = py::make_tuple(numbers[slot], empty[slot]);
+      }
+    }
+    py::list errors;
+    for (const UnfiguredLoan& e : errors_) {
+      py::object column = py::none(), value = py::none();
+      if (!e.column.empty()) {
+        column = py::str(e.column);
+        value = decoded(e.value);
+      }
+      errors.append(py::make_tuple(e.loan, column, value, decoded(e.reason)));
+    }
+    out["errors"] = errors;
+    return out;
+  }
+
+ private:
+  // The distinct texts of one column, each once, by id.
+  struct TextColumn {
+    std::vector<std::string> values;
+    std::unordered_map<std::string, std::uint32_t> ids;
+  };
+  // Where the arrays' data are.
+  struct Fill {
+    std::int64_t* loan_of_row;
+    std::vector<std::int64_t*> numbers;
+    std::vector<bool*> empty;
+    std::vector<std::uint32_t*> ids;
+  };
+
+  std::uint32_t text_id(std::size_t slot, const std::string& text) {
+    TextColumn& t = texts_[slot];
+    const auto [at, added] = t.ids.try_emplace(text, static_cast<std::uint32_t>(t.values.size()));
+    if (added) t.values.push_back(text);
+    return at->second;
+  }
+
+  // Copies loans [from, to) into the arrays, each at its place.
+  void fill_loans(const Fill& fill, std::size_t from, std::size_t to) const {
+    for (std::size_t i = from; i < to; ++i) {
+      const LoanRows& loan = loans_[i];
+      const std::size_t at = loan.first_row;
+      std::fill_n(fill.loan_of_row + at, loan.rows, static_cast<std::int64_t>(i));
+      for (std::size_t n = 0; n < fill.numbers.size(); ++n) {
+        std::copy(loan.numbers[n].begin(), loan.numbers[n].end(), fill.numbers[n] + at);
+        for (std::size_t r = 0; r < loan.rows; ++r) fill.empty[n][at + r] = loan.empty[n][r] != 0;
+      }
+      for (std::size_t t = 0; t < fill.ids.size(); ++t) {
+        const std::vector<std::uint32_t>& global = loan.text_ids[t];
+        const std::vector<std::uint32_t>& local = loan.texts[t].rows;
+        for (std::size_t r = 0; r < loan.rows; ++r) fill.ids[t][at + r] = global[local[r]];
+      }
+    }
+  }
+
+  void fill_in_parallel(const Fill& fill, unsigned jobs) const {
+    const std::size_t share = (loans_.size() + jobs - 1) / std::max(jobs, 1u);
+    std::vector<std::thread> threads;
+    for (std::size_t from = share; from < loans_.size(); from += share)
+      threads.emplace_back([this, &fill, from, share] { fill_loans(fill, from, std::min(from + share, loans_.size())); });
+    fill_loans(fill, 0, std::min(share, loans_.size()));
+    for (std::thread& thread : threads) thread.join();
+  }
+
+  static py::object decoded(const std::string& text) {
+    if (text.empty()) return py::none();
+    // The loan book writes well-formed UTF-8; a stray byte is kept visible.
+    PyObject* str = PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "replace");
+    if (str == nullptr) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(str);
+  }
+
+  std::vector<LoanRows> loans_;
+  std::size_t rows_ = 0;
+  std::vector<TextColumn> texts_;
+  std::vector<UnfiguredLoan> errors_;
+};
+
+// The loans a thread takes at a time, from loan `first` (0 for the first of
+// the call).
+constexpr std::size_t kLoansABatch = 16;
+struct LoanBatch {
+  std::size_t first = 0;
+  std::size_t count = 0;
+};
+
+// What a thread hands on for a batch: which loans, and those not figured.
+struct BatchDone {
+  LoanBatch batch;
+  LoanScratch scratch;
+  std::vector<UnfiguredLoan> errors;
+};
 
 // figure_book(names, columns, first_number, jobs): the loans whose column
 // names[j] holds columns[j] (a list of one value per loan), loan i being
@@ -557,13 +575,13 @@ py::dict figure_book(const std::vector<std::string>& names, const py::list& colu
     throw py::value_error(error.what());
   }
   const BookCells cells = read_cells(names, columns);
-  ScheduleColumns out;
+  ScheduleColumns out(cells.loans);
   {
     py::gil_scoped_release released;
     // The loans go to the threads a few at a time, as the loan book's own
     // program hands them out, and a few batches a thread are read ahead.
     std::size_t next_loan = 0;
-    run_ordered<LoanBatch, std::array<LoanColumns, kLoansABatch>>(
+    run_ordered<LoanBatch, BatchDone>(
         jobs, static_cast<std::size_t>(jobs) * 2,
         [&](LoanBatch& batch) {
           batch.first = next_loan;
@@ -571,20 +589,26 @@ py::dict figure_book(const std::vector<std::string>& names, const py::list& colu
           next_loan += batch.count;
           return batch.count > 0;
         },
-        [&](const LoanBatch& batch, std::array<LoanColumns, kLoansABatch>& loans) {
-          for (std::size_t i = 0; i < batch.count; ++i) {
-            const std::size_t loan = batch.first + i;
-            book->figure(cells.loan(loan), first_number + static_cast<long>(loan), loans[i].loan);
-            read_rows(loans[i]);
+        [&](const LoanBatch& batch, BatchDone& done) {
+          done.batch = batch;
+          done.errors.clear();
+          for (std::size_t loan = batch.first; loan < batch.first + batch.count; ++loan) {
+            BookLoan& figured = done.scratch.loan;
+            book->figure(cells.loan(loan), first_number + static_cast<long>(loan), figured);
+            const std::string frame_error = read_rows(done.scratch, out.loan(loan));
+            if (!figured.figured)
+              done.errors.push_back(UnfiguredLoan{loan, figured.column, figured.value, figured.reason});
+            else if (!frame_error.empty())
+              done.errors.push_back(UnfiguredLoan{loan, {}, {}, frame_error});
           }
-          loans[0].batch = batch;
         },
-        [&](const std::array<LoanColumns, kLoansABatch>& loans) {
-          const LoanBatch& batch = loans[0].batch;
-          for (std::size_t i = 0; i < batch.count; ++i) out.append(batch.first + i, loans[i]);
+        [&](const BatchDone& done) {
+          for (std::size_t loan = done.batch.first; loan < done.batch.first + done.batch.count; ++loan)
+            out.place(loan);
+          for (const UnfiguredLoan& error : done.errors) out.add_error(error);
         });
   }
-  return out.to_python();
+  return out.to_python(jobs);
 }
 
 // check_columns(names): raises ValueError, as figure_book does, for column

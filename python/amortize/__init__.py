@@ -124,7 +124,9 @@ def _frame(result, index):
         else:
             data[name] = result[name]
     rows = index[:0] if result is None else index.take(result["loan"])
-    return pd.DataFrame(data, index=rows)
+    # The columns stay the arrays they are, one block each, not copied into
+    # blocks of one dtype.
+    return pd.DataFrame(data, index=rows, copy=False)
 
 
 def schedules(loans, jobs=1):
