@@ -4,14 +4,15 @@
 //
 // The one place that meets the outside: the arguments, the input, the
 // output, standard error and the exit status.
+#include <fcntl.h>
 #include <sched.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <functional>
 #include <optional>
 #include <string>
@@ -54,12 +55,14 @@ constexpr const char* kHelp =
     "a usage error, a book that cannot be read or an output that cannot be\n"
     "written. The columns are described in amortize-batch(1).\n";
 
-constexpr unsigned kMostJobs = 1024;
+constexpr unsigned kMostJobs = 1024;  // as the usage error says
 constexpr auto kProgressInterval = std::chrono::milliseconds(200);
 
+// The book from a descriptor: a read cut short by a signal is read again,
+// a failed one ends the book with the system's reason.
 class DescriptorSource final : public ByteSource {
  public:
-  DescriptorSource(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+  explicit DescriptorSource(int fd) : fd_(fd) {}
   std::size_t read(char* into, std::size_t size) override {
     for (;;) {
       const ssize_t n = ::read(fd_, into, size);
@@ -70,7 +73,6 @@ class DescriptorSource final : public ByteSource {
 
  private:
   int fd_;
-  std::string name_;
 };
 
 unsigned processors() {
@@ -131,8 +133,7 @@ std::optional<int> parse_arguments(int argc, char** argv, Options& options) {
       if (!value.empty() && value.find_first_not_of("0123456789") == std::string::npos)
         jobs = std::strtoul(value.c_str(), &end, 10);
       if (jobs < 1 || jobs > kMostJobs || errno != 0)
-        return usage_error("--jobs takes a whole number from 1 to " + std::to_string(kMostJobs) + ", not '" +
-                           value + "'");
+        return usage_error("--jobs takes a whole number from 1 to 1024, not '" + value + "'");
       options.jobs = static_cast<unsigned>(jobs);
       continue;
     }
@@ -169,7 +170,7 @@ int run_program(int argc, char** argv) {
       return 2;
     }
   }
-  DescriptorSource source(input_fd, input_name);
+  DescriptorSource source(input_fd);
 
   BookOutput output;
   if (const std::string failed = output.open(options.output); !failed.empty()) {

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The manual pages cannot fall behind the programs: every message
-amortize and amortize-print can write on standard error is in the DIAGNOSTICS
-section of its page, and every setting it reads is in its ENVIRONMENT
-section.
+amortize, amortize-print and amortize-batch can write on standard error is
+in the DIAGNOSTICS section of its page, and every setting it reads is in its
+ENVIRONMENT section.
 
 Both lists come from the code, not from a copy of them:
   - the messages: for amortize every text of engine/run_time_error.h (the
@@ -29,14 +29,17 @@ import sys
 
 
 class Program:
-    def __init__(self, page, main, folders, error_header=None):
+    def __init__(self, page, main, folders, error_header=None, reads_settings=True):
         self.page, self.main, self.folders, self.error_header = page, main, folders, error_header
+        self.reads_settings = reads_settings
 
 
 PROGRAMS = [
     Program("doc/amortize.1", "main.cpp", ("engine", "text", "console", "report", "cycle"),
             "engine/run_time_error.h"),
     Program("print/amortize-print.1", "print/main.cpp", ("print", "text")),
+    # amortize-batch reads no setting.
+    Program("batch/amortize-batch.1", "batch/main.cpp", ("batch", "text"), reads_settings=False),
 ]
 
 ESCAPES = {r"\-": "-", r"\(aq": "'", r"\(dq": '"', r"\(lq": '"', r"\(rq": '"', r"\e": "\\",
@@ -61,7 +64,8 @@ def message_fragments(text):
     dropped; pieces without three letters in a row are none."""
     pieces = []
     for line in text.split("\n"):
-        for piece in re.split(r"%[-+ #0-9.]*[a-zA-Z]", line):
+        # A directive with its length modifier: %d, %ld, %zu, %.3f.
+        for piece in re.split(r"%[-+ #0-9.]*(?:hh|h|ll|l|z|j|t|L)?[a-zA-Z]", line):
             piece = piece.strip()
             if piece.startswith("amortize:"):
                 piece = piece[len("amortize:"):].strip()
@@ -192,7 +196,7 @@ def check_program(source_dir, program):
     messages = program_messages(source_dir, program)
     settings = program_settings(source_dir, program)
     # A parser that no longer reads the code would make every page pass.
-    if len(messages) < 10 or not settings:
+    if len(messages) < 10 or (program.reads_settings and not settings):
         return ["only %d messages and %d settings found: the check no longer reads %s"
                 % (len(messages), len(settings), program.main)]
     page = sections((source_dir / program.page).read_text())
