@@ -576,6 +576,9 @@ py::dict figure_book(const std::vector<std::string>& names, const py::list& colu
   }
   const BookCells cells = read_cells(names, columns);
   ScheduleColumns out(cells.loans);
+  // No more threads than batches of loans.
+  jobs = static_cast<unsigned>(std::clamp<std::size_t>((cells.loans + kLoansABatch - 1) / kLoansABatch, 1,
+                                                      std::max(jobs, 1u)));
   {
     py::gil_scoped_release released;
     // The loans go to the threads a few at a time, as the loan book's own
