@@ -240,6 +240,8 @@ constexpr long double kShortAmount = 1e10L;
 // How far from the half cent an amount must lie for that move not to change
 // its cents: well beyond the ten-thousandth.
 constexpr long double kFarFromHalfCent = 1e-3L;
+// The same for the hundredfold rounded to a double, with its error added.
+constexpr double kFarFromHalfCentNear = 2e-3;
 
 // The cents of an amount as the two roundings give them (16 digits, then
 // cents half away from zero), found without the decimal form where that
@@ -249,11 +251,21 @@ constexpr long double kFarFromHalfCent = 1e-3L;
 bool short_amount_cents(double amount, unsigned long long& cents) {
   const double magnitude = amount < 0 ? -amount : amount;
   if (!(magnitude < static_cast<double>(kShortAmount))) return false;  // NaN and infinity too
-  const long double hundredfold = static_cast<long double>(magnitude) * 100.0L;
-  // Its whole part from the nearest double of it (a truncation of the SSE
-  // unit, without the x87 rounding mode to switch), put right by one where
-  // that rounding crossed a whole number.
-  long long whole = static_cast<long long>(magnitude * 100.0);
+  // The hundredfold as a double is off by at most half a unit of its last
+  // place, below 2^-12 for a hundredfold below 2^40: beyond that and
+  // kFarFromHalfCent from a half, its rounding is the exact one's.
+  const double near = magnitude * 100.0;
+  const auto near_whole = static_cast<long long>(near);
+  const double near_part = near - static_cast<double>(near_whole);  // exact
+  if (near_part - 0.5 > kFarFromHalfCentNear || near_part - 0.5 < -kFarFromHalfCentNear) {
+    cents = static_cast<unsigned long long>(near_whole) + (near_part > 0.5 ? 1 : 0);
+    return true;
+  }
+  const long double hundredfold = static_cast<long double>(magnitude) * 100.0L;  // exact
+  // Its whole part from the double's, put right by one where that rounding
+  // crossed a whole number (no x87 conversion: it would switch the rounding
+  // mode).
+  long long whole = near_whole;
   long double part = hundredfold - static_cast<long double>(whole);  // exact
   if (part < 0) {
     --whole;
