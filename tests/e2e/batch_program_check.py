@@ -15,7 +15,8 @@ progress on a terminal.
   - SIGTERM and SIGINT in the middle of a long book with -o: the program
     ends by the same signal within 100 ms and leaves no file behind;
   - on a terminal (standard error on a pseudo-terminal) the progress and
-    the summary; off a terminal the summary alone.
+    the summary; off a terminal the summary alone;
+  - the example book of the manual page figures its three loans.
 
 Usage: batch_program_check.py AMORTIZE_BATCH SOURCE_DIR
 """
@@ -197,8 +198,19 @@ def check_terminal(tmp):
         yield "the summary on a terminal: %r" % text[-200:]
 
 
+def check_manual_example():
+    page = (SOURCE / "batch" / "amortize-batch.1").read_text()
+    lines = page.splitlines()
+    start = next(i for i, line in enumerate(lines) if line.startswith("loan_id,loan_type,"))
+    example = lines[start:start + 4]
+    r = run([], book(*example))
+    loans = [line for line in r.stdout.decode().split("\r\n") if ",loan," in line]
+    if r.returncode != 0 or [line.split(",")[0] for line in loans] != ["H-1", "A-2", "V-3"]:
+        yield "the manual page's example: status %d, loan rows %r" % (r.returncode, loans)
+
+
 def main():
-    failures = list(check_arguments()) + list(check_statuses())
+    failures = list(check_arguments()) + list(check_statuses()) + list(check_manual_example())
     for check in (check_whole_file_errors, check_output_targets, check_signals, check_terminal):
         with tempfile.TemporaryDirectory() as tmp:
             failures += list(check(pathlib.Path(tmp)))
