@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "posix/descriptor_output.h"
+#include "posix/signal_lists.h"
+
 namespace amortize {
 
 namespace {
@@ -27,7 +30,7 @@ extern "C" void remove_temporary_and_end(int signal) {
 }
 
 void remove_temporary_on_signals() {
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+  for (int signal : kEndingSignals) {
     struct sigaction old;
     if (sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;  // nohup
     struct sigaction action = {};
@@ -36,20 +39,6 @@ void remove_temporary_on_signals() {
     sigemptyset(&action.sa_mask);
     sigaction(signal, &action, nullptr);
   }
-}
-
-bool write_all(int fd, const char* at, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, at, size);
-    if (n > 0) {
-      at += n;
-      size -= static_cast<std::size_t>(n);
-    } else if (n == 0 || errno != EINTR) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-  }
-  return true;
 }
 
 mode_t new_file_mode() {

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "console/descriptor_output.h"
+#include "posix/descriptor_output.h"
 #include "console/signals.h"
 #include "engine/run_time_error.h"
 #include "text/code_page_437.h"

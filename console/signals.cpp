@@ -34,7 +34,7 @@ void catch_unless_ignored(int signal_number, void (*handler)(int)) {
 }  // namespace
 
 void install_signal_handlers() {
-  catch_unless_ignored(SIGINT, on_interrupt);
+  catch_unless_ignored(kStopSignal, on_interrupt);
   // SIGQUIT among them: Ctrl-\ while the terminal is not read (a report, a
   // wait for the printer) would otherwise kill the program with the screen
   // left as curses had it.

@@ -9,21 +9,12 @@
 #ifndef AMORTIZE_CONSOLE_SIGNALS_H_
 #define AMORTIZE_CONSOLE_SIGNALS_H_
 
-#include <array>
 #include <chrono>
 #include <csignal>
 
+#include "posix/signal_lists.h"
+
 namespace amortize {
-
-/// The signals that end the program by the same signal (a terminate
-/// request): SIGTERM, SIGHUP and SIGQUIT.
-inline constexpr std::array<int, 3> kTerminateSignals = {SIGTERM, SIGHUP, SIGQUIT};
-
-/// The signals the program ignores: SIGPIPE (a reader or a spooler that went
-/// away) and SIGXFSZ (a write past the file-size limit, ulimit -f): the write
-/// fails with EPIPE or EFBIG instead. A command the program starts gets them
-/// back at their default.
-inline constexpr std::array<int, 2> kIgnoredSignals = {SIGPIPE, SIGXFSZ};
 
 /// The longest a wait of the program (for a key on the terminal, for the
 /// printer, for a spooler's exit) goes without looking for a stop or

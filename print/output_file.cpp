@@ -12,10 +12,12 @@
 #include <cstring>
 #include <string_view>
 
+#include "posix/descriptor_output.h"
+#include "posix/links.h"
+#include "posix/signal_lists.h"
+
 namespace amortize {
 namespace {
-
-constexpr int kMostLinks = 40;  // as the system's own limit on a path
 
 // The named temporary file, for the signal handler to remove.
 char g_temporary[PATH_MAX];
@@ -25,8 +27,6 @@ extern "C" void remove_temporary_and_end(int signal) {
   if (g_has_temporary) unlink(g_temporary);
   raise(signal);  // the default action again, as the handler was reset
 }
-
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 void remove_temporary_on_signals() {
   for (int signal : kEndingSignals) {
@@ -38,32 +38,6 @@ void remove_temporary_on_signals() {
     sigemptyset(&action.sa_mask);
     sigaction(signal, &action, nullptr);
   }
-}
-
-// The path a write to `path` reaches: a symbolic link replaced by what it
-// names (relative to the link's folder), again while that is a link.
-// Returns 0 or the errno of the failure.
-int follow_links(std::string path, std::string& out) {
-  for (int links = 0; links < kMostLinks; ++links) {
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-      out = path;
-      return 0;
-    }
-    char name[PATH_MAX];
-    ssize_t length = readlink(path.c_str(), name, sizeof name);
-    if (length < 0) return errno;
-    if (length == 0) return ENOENT;
-    if (static_cast<std::size_t>(length) == sizeof name) return ENAMETOOLONG;
-    std::string_view named(name, static_cast<std::size_t>(length));
-    std::size_t slash = path.rfind('/');
-    if (named.front() == '/' || slash == std::string::npos) {
-      path = named;
-    } else {
-      path = path.substr(0, slash + 1).append(named);
-    }
-  }
-  return ELOOP;
 }
 
 // Copies everything of `from` (from its start) to `to`; 0 or the errno.
@@ -86,21 +60,6 @@ mode_t new_file_mode() {
 }
 
 }  // namespace
-
-bool write_all(int fd, const void* data, std::size_t size) {
-  const char* at = static_cast<const char*>(data);
-  while (size > 0) {
-    ssize_t n = write(fd, at, size);
-    if (n > 0) {
-      at += n;
-      size -= static_cast<std::size_t>(n);
-    } else if (n == 0 || errno != EINTR) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-  }
-  return true;
-}
 
 OutputFile::~OutputFile() { discard(); }
 

@@ -20,11 +20,6 @@
 
 namespace amortize {
 
-/// Writes all `size` bytes of `data` to `fd`, again after a signal cut a
-/// write short. False on failure, with errno set (EIO for a write that took
-/// nothing).
-bool write_all(int fd, const void* data, std::size_t size);
-
 class OutputFile {
  public:
   OutputFile() = default;

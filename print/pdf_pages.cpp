@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "posix/descriptor_output.h"
 #include "print/output_file.h"
 #include "text/code_page_437.h"
 #include "text/printer_control.h"

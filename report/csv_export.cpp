@@ -11,9 +11,9 @@
 #include <cstring>
 #include <utility>
 
-#include "console/descriptor_output.h"
+#include "posix/descriptor_output.h"
 #include "console/signals.h"
-#include "report/device_path.h"
+#include "posix/device_path.h"
 #include "text/csv_table.h"
 
 namespace amortize {

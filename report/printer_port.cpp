@@ -16,10 +16,10 @@
 #include <string>
 #include <utility>
 
-#include "console/descriptor_output.h"
+#include "posix/descriptor_output.h"
 #include "console/signals.h"
 #include "engine/run_time_error.h"
-#include "report/device_path.h"
+#include "posix/device_path.h"
 
 extern char** environ;
 

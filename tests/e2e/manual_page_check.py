@@ -35,11 +35,11 @@ class Program:
 
 
 PROGRAMS = [
-    Program("doc/amortize.1", "main.cpp", ("engine", "text", "console", "report", "cycle"),
+    Program("doc/amortize.1", "main.cpp", ("posix", "engine", "text", "console", "report", "cycle"),
             "engine/run_time_error.h"),
-    Program("print/amortize-print.1", "print/main.cpp", ("print", "text")),
+    Program("print/amortize-print.1", "print/main.cpp", ("print", "text", "posix")),
     # amortize-batch reads no setting.
-    Program("batch/amortize-batch.1", "batch/main.cpp", ("batch", "text"), reads_settings=False),
+    Program("batch/amortize-batch.1", "batch/main.cpp", ("batch", "text", "posix"), reads_settings=False),
 ]
 
 ESCAPES = {r"\-": "-", r"\(aq": "'", r"\(dq": '"', r"\(lq": '"', r"\(rq": '"', r"\e": "\\",

@@ -28,7 +28,7 @@
 #include <thread>
 #include <vector>
 
-#include "report/device_path.h"
+#include "posix/device_path.h"
 
 namespace amortize {
 namespace {
@@ -165,33 +165,6 @@ TEST_F(CsvExportFileTest, ALinkToAMissingFileElsewhereCreatesIt) {
   ASSERT_NE(file, nullptr);
   file->append_run(kRunOne);
   EXPECT_EQ(contents(path("target.csv")), std::string(kHeader) + kRunOne);
-}
-
-TEST(DevicePathTest, PathsThatLeadUnderDev) {
-  struct Case {
-    const char* path;
-    bool under_dev;
-  };
-  const Case cases[] = {
-      {"/dev/null", true},          {"/dev/lp0", true},       {"/dev", true},
-      {"/dev/", true},              {"/dev/pts/..", true},    {"/dev/../dev/x", true},
-      {"//dev/x", true},            {"/tmp/../dev/x", true},  {"/devices/x", false},
-      {"/tmp/dev/x", false},        {"/tmp/x.csv", false},    {"/", false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
-    EXPECT_EQ(resolves_into_device_folder(c.path), c.under_dev);
-  }
-}
-
-TEST(DevicePathTest, ARelativePathIsJudgedFromTheWorkingFolder) {
-  const fs::path here = fs::current_path();
-  fs::current_path("/dev");
-  const bool under_dev = resolves_into_device_folder("amortize-csv-export-test-missing");
-  const bool back_out = resolves_into_device_folder("../tmp/x.csv");
-  fs::current_path(here);
-  EXPECT_TRUE(under_dev);
-  EXPECT_FALSE(back_out);
 }
 
 TEST_F(CsvExportFileTest, AFullDeviceKeepsTheFirstFailureAndWritesNothingMore) {

@@ -1,6 +1,6 @@
 // The write loop for a descriptor: what it hands its caller's pacing and what
 // it reports, over a pipe, a full pipe and /dev/full.
-#include "console/descriptor_output.h"
+#include "posix/descriptor_output.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "console/signals.h"
+#include <csignal>
+
+#include "posix/signal_lists.h"
 
 namespace amortize {
 namespace {
@@ -117,7 +119,7 @@ TEST_F(DescriptorOutputTest, WrittenIsRightWhenTheCallbackThrows) {
 }
 
 TEST(DescriptorOutputFailureTest, AFailedWriteReturnsItsErrorNumber) {
-  install_signal_handlers();  // SIGPIPE ignored: a closed pipe is EPIPE
+  for (const int signal_number : kIgnoredSignals) std::signal(signal_number, SIG_IGN);  // EPIPE, EFBIG
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
   close(ends[0]);
@@ -137,6 +139,25 @@ TEST(DescriptorOutputFailureTest, AFailedWriteReturnsItsErrorNumber) {
     EXPECT_TRUE(pacing.stalls.empty());
   }
   close(ends[1]);
+  close(full);
+}
+
+// The blocking form of the files the other programs make: all or a failure
+// with its errno.
+TEST_F(DescriptorOutputTest, WriteAllWritesEverythingOrSaysWhyNot) {
+  EXPECT_TRUE(write_all(ends_[1], "ABC", 3));
+  EXPECT_EQ(drain(), "ABC");
+  // A full non-blocking pipe takes part of a longer text, then nothing.
+  const std::string longer(10000, 'x');
+  errno = 0;
+  EXPECT_FALSE(write_all(ends_[1], longer.data(), longer.size()));
+  EXPECT_EQ(errno, EAGAIN);
+  EXPECT_EQ(drain().size(), 4096u);
+  const int full = open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  errno = 0;
+  EXPECT_FALSE(write_all(full, "ABC", 3));
+  EXPECT_EQ(errno, ENOSPC);
   close(full);
 }
 

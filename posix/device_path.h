@@ -2,8 +2,8 @@
 // rule that nothing under /dev/ is ever created, and the one open of every
 // file the program appends to (the printer target and the CSV export) that
 // keeps it.
-#ifndef AMORTIZE_REPORT_DEVICE_PATH_H_
-#define AMORTIZE_REPORT_DEVICE_PATH_H_
+#ifndef AMORTIZE_POSIX_DEVICE_PATH_H_
+#define AMORTIZE_POSIX_DEVICE_PATH_H_
 
 #include <sys/types.h>
 
@@ -14,8 +14,9 @@ namespace amortize {
 /// True when `path` (relative to the working folder or absolute) names /dev
 /// or a place below it once every symbolic link along it is followed, a
 /// last link that points at nothing included: the file an open with O_CREAT
-/// would create lies under /dev/. Links are followed 40 deep at most, as the
-/// system does; what lies beyond is judged by the path reached.
+/// would create lies under /dev/. Links are followed as follow_links does
+/// (kMostLinksFollowed at most); what lies beyond is judged by the path
+/// reached.
 bool resolves_into_device_folder(const std::string& path);
 
 /// Opens `path` for appending: O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC
@@ -27,4 +28,4 @@ int open_for_appending(const std::string& path, int flags, mode_t mode);
 
 }  // namespace amortize
 
-#endif  // AMORTIZE_REPORT_DEVICE_PATH_H_
+#endif  // AMORTIZE_POSIX_DEVICE_PATH_H_

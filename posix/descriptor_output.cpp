@@ -1,4 +1,4 @@
-#include "console/descriptor_output.h"
+#include "posix/descriptor_output.h"
 
 #include <unistd.h>
 
@@ -29,6 +29,39 @@ int write_to_descriptor(int fd, std::string_view bytes, std::size_t& written, Wr
     if (!pacing.on_stall(stall)) return 0;
   }
   return 0;
+}
+
+namespace {
+
+// Again after a signal; the first write that takes nothing ends it.
+class Blocking final : public WritePacing {
+ public:
+  bool on_stall(WriteStall stall) override {
+    stall_ = stall;
+    return stall == WriteStall::kInterrupted;
+  }
+  WriteStall stall() const { return stall_; }
+
+ private:
+  WriteStall stall_ = WriteStall::kNothingTaken;
+};
+
+}  // namespace
+
+bool write_all(int fd, const void* data, std::size_t size) {
+  Blocking pacing;
+  std::size_t written = 0;
+  const int error =
+      write_to_descriptor(fd, std::string_view(static_cast<const char*>(data), size), written, pacing);
+  if (error != 0) {
+    errno = error;
+    return false;
+  }
+  if (written < size) {
+    errno = pacing.stall() == WriteStall::kFull ? EAGAIN : EIO;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace amortize

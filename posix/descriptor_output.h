@@ -1,9 +1,10 @@
-// The one write loop of the program for a descriptor: standard output in
-// line mode, the printer target and the CSV export all go through it. It resumes after a
+// The one write loop for a descriptor, of every program: amortize's standard
+// output in line mode, its printer target and its CSV export, and the files
+// amortize-print and amortize-batch make (write_all) all go through it. It resumes after a
 // short write and hands every write that took nothing to its caller, who
 // decides whether and how to wait; the loop itself never waits.
-#ifndef AMORTIZE_CONSOLE_DESCRIPTOR_OUTPUT_H_
-#define AMORTIZE_CONSOLE_DESCRIPTOR_OUTPUT_H_
+#ifndef AMORTIZE_POSIX_DESCRIPTOR_OUTPUT_H_
+#define AMORTIZE_POSIX_DESCRIPTOR_OUTPUT_H_
 
 #include <cstddef>
 #include <string_view>
@@ -41,6 +42,12 @@ class WritePacing {
 /// errno of that write, else 0.
 int write_to_descriptor(int fd, std::string_view bytes, std::size_t& written, WritePacing& pacing);
 
+/// Writes all `size` bytes of `data` to a blocking `fd`, again after a signal
+/// cut a write short, through write_to_descriptor: for a file that is being
+/// made, where nothing waits. False on failure, with errno set (EIO for a
+/// write that took nothing, EAGAIN for a descriptor with no room).
+bool write_all(int fd, const void* data, std::size_t size);
+
 }  // namespace amortize
 
-#endif  // AMORTIZE_CONSOLE_DESCRIPTOR_OUTPUT_H_
+#endif  // AMORTIZE_POSIX_DESCRIPTOR_OUTPUT_H_
