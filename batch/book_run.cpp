@@ -34,6 +34,24 @@ struct OutcomeBatch {
   std::size_t count = 0;
 };
 
+// Hands a loan's rows on; a long loan_id kept apart goes before each row.
+// A figured loan's rows hold no line end but their own (the texts in them
+// have their control bytes as blanks); a loan that was not figured has one
+// row, whose reason may quote a cell with line ends.
+std::string write_loan(BookSink& sink, const BookLoan& loan) {
+  if (loan.loan_id_field.empty()) return sink.write(loan.rows);
+  constexpr std::string_view kRowEnd = "\r\n";
+  std::string_view rows = loan.rows;
+  while (!rows.empty()) {
+    const std::size_t end = loan.figured ? rows.find(kRowEnd) : std::string_view::npos;
+    const std::size_t size = end == std::string_view::npos ? rows.size() : end + kRowEnd.size();
+    if (std::string failed = sink.write(loan.loan_id_field); !failed.empty()) return failed;
+    if (std::string failed = sink.write(rows.substr(0, size)); !failed.empty()) return failed;
+    rows.remove_prefix(size);
+  }
+  return "";
+}
+
 }  // namespace
 
 std::string book_fault_message(std::string_view name, const BookError& error) {
@@ -94,7 +112,7 @@ BookRunEnd run_book(ByteSource& source, std::string_view name, unsigned jobs, Bo
   const auto work = [&](LoanBatch& batch, OutcomeBatch& outcomes) {
     outcomes.count = batch.count;
     for (std::size_t i = 0; i < batch.count; ++i)
-      book->figure(batch.loans[i].cells, batch.loans[i].number, outcomes.loans[i]);
+      book->figure(batch.loans[i].cells, batch.loans[i].number, outcomes.loans[i], true);
   };
   long done = 0;
   const auto deliver = [&](OutcomeBatch& outcomes) {
@@ -102,7 +120,7 @@ BookRunEnd run_book(ByteSource& source, std::string_view name, unsigned jobs, Bo
       const BookLoan& loan = outcomes.loans[i];
       ++done;
       if (!loan.figured) ++end.not_figured;
-      if (write_failure.empty()) write_failure = sink.write(loan.rows);
+      if (write_failure.empty()) write_failure = write_loan(sink, loan);
     }
     if (progress) progress(done);
   };

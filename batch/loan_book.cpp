@@ -305,8 +305,10 @@ LoanBook::LoanBook(std::span<const std::string> names, long line) : cell_of_slot
       throw BookError(line, 0, "the required column \"" + known[static_cast<std::size_t>(slot)] + "\" is missing");
 }
 
-void LoanBook::figure(std::span<const std::string> cells, long number, BookLoan& out) const {
+void LoanBook::figure(std::span<const std::string> cells, long number, BookLoan& out,
+                      bool long_loan_id_apart) const {
   out.rows.clear();
+  out.loan_id_field.clear();
   out.figured = false;
   out.reason.clear();
   out.column.clear();
@@ -319,8 +321,20 @@ void LoanBook::figure(std::span<const std::string> cells, long number, BookLoan&
   BookChanges changes;
   reading.text(kLoanType, row_storing(&LoanAnswers::loan_type), loan);
   reading.text(kBorrowerName, row_storing(&LoanAnswers::borrower_name), loan);
+  // A long loan_id's field: what the run's fields with it have beyond the
+  // same fields with an empty one, which is all of the loan_id's field.
+  if (long_loan_id_apart && loan_id.size() > kLongestLoanIdInRows) {
+    const CsvRun run{0, loan.borrower_name, loan.loan_type};
+    const CsvBookFields with_id{loan_id, {}};
+    const CsvBookFields without_id{{}, {}};
+    std::string without;
+    append_csv_run_fields(out.loan_id_field, run, &with_id);
+    append_csv_run_fields(without, run, &without_id);
+    out.loan_id_field.resize(out.loan_id_field.size() - without.size());
+  }
+  const std::string_view row_loan_id = out.loan_id_field.empty() ? std::string_view(loan_id) : "";
   ScheduleCsvWriter writer;
-  writer.begin_book_loan(loan_id, loan.borrower_name, loan.loan_type);
+  writer.begin_book_loan(row_loan_id, loan.borrower_name, loan.loan_type);
   // The rows go straight into the loan's buffer, kept from loan to loan.
   writer.swap_rows(out.rows);
   try {
@@ -343,7 +357,7 @@ void LoanBook::figure(std::span<const std::string> cells, long number, BookLoan&
   // A loan that ends through the trap gives no rows but its error row.
   out.rows.clear();
   const CsvRun run{0, loan.borrower_name, loan.loan_type};
-  const CsvBookFields book{loan_id, out.reason};
+  const CsvBookFields book{row_loan_id, out.reason};
   CsvRow row;
   row.kind = CsvRowKind::kError;
   append_csv_row(out.rows, run, row, &book);

@@ -39,7 +39,17 @@ struct BookLoan {
   /// was figured or ended through the error trap.
   std::string column;
   std::string value;
+  /// The loan_id's field (as written, its comma after it) when the loan was
+  /// figured with a long loan_id apart: `rows` then begin each with an
+  /// empty loan_id, and each row is written after this field, so that a long loan_id is not held once for every
+  /// row of the loan. Empty otherwise.
+  std::string loan_id_field;
 };
+
+/// A loan_id whose field is longer than this is kept apart from the rows
+/// when figure() is asked to: a loan_id of 1 MB would otherwise be held
+/// once for each of up to 436 rows.
+inline constexpr std::size_t kLongestLoanIdInRows = 256;
 
 class LoanBook {
  public:
@@ -54,8 +64,11 @@ class LoanBook {
 
   /// Figures loan `number` (1 for the first loan of the book: its loan_id
   /// when the book has no loan_id column) from its cells, width() of them,
-  /// into `loan` (its buffers reused). Raises nothing but std::bad_alloc.
-  void figure(std::span<const std::string> cells, long number, BookLoan& loan) const;
+  /// into `loan` (its buffers reused). With `long_loan_id_apart`, a loan_id
+  /// longer than kLongestLoanIdInRows goes into the loan's loan_id_field
+  /// instead of its rows. Raises nothing but std::bad_alloc.
+  void figure(std::span<const std::string> cells, long number, BookLoan& loan,
+              bool long_loan_id_apart = false) const;
 
   /// The column names, in the book's order of slots (for the manual page
   /// check and the tests).

@@ -23,6 +23,7 @@ Usage: batch_program_check.py AMORTIZE_BATCH SOURCE_DIR
 import os
 import pathlib
 import pty
+import resource
 import signal
 import stat
 import subprocess
@@ -175,6 +176,35 @@ def check_signals(tmp):
         out.parent.rmdir()
 
 
+def check_long_loan_ids(tmp):
+    # A loan_id of 1 MB is written on each of a loan's rows, but held once:
+    # four 35-year loans of such ids on four threads stay within 64 MB.
+    long_ids = tmp / "long-ids.csv"
+    long_ids.write_bytes(book(HEADER, *("%s,HOME,35,0,91,1,30,100000,10" % ("%d" % n * 999_999) for n in range(4))))
+    peak = tmp / "peak"
+    limit = lambda: resource.setrlimit(resource.RLIMIT_AS, (2 << 30, 2 << 30))  # noqa: E731
+    r = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", str(peak), BATCH, "--jobs", "4", "-o", "/dev/null",
+                        str(long_ids)], capture_output=True, timeout=300, preexec_fn=limit)
+    kilobytes = int(peak.read_text().split()[-1]) if peak.exists() else -1
+    if r.returncode != 0 or not 0 < kilobytes <= 64 * 1024:
+        yield "four loans of 1 MB loan_ids: status %d, peak %d KB, %r" % (r.returncode, kilobytes, r.stderr[-200:])
+    # The rows of long loan_ids, figured, refused and trapped, are those of
+    # short ones with the long loan_id's field in place of the short one's.
+    loans = ["HOME,1,0,91,1,30,1000,10", "HOME,1,0,91,13,30,1000,10", "HOME,40,0,91,1,30,1000,10"]
+    ids = ['"=%s, ""A\r\nB"""' % ("x" * 300), "y" * 257, "z" * 256]
+    short = run(["--jobs", "2"], book(HEADER, *("S%d,%s" % (i, l) for i, l in enumerate(loans))))
+    for loan_id in ids:
+        # As written: the apostrophe before "=", inside the quotes.
+        field = ("\"'" + loan_id[1:] if loan_id.startswith('"') else loan_id).encode()
+        want = short.stdout
+        for i in range(len(loans)):
+            want = want.replace(b"\nS%d," % i, b"\n" + field + b",")
+        got = run(["--jobs", "2"], book(HEADER, *("%s,%s" % (loan_id, l) for l in loans)))
+        if got.returncode != short.returncode or got.stdout != want:
+            yield "loan_id %r...: status %d, %d bytes, expected %d" % (loan_id[:8], got.returncode, len(got.stdout),
+                                                                     len(want))
+
+
 def check_terminal(tmp):
     path = long_book(tmp, 3000)
     controller, terminal = pty.openpty()
@@ -211,7 +241,8 @@ def check_manual_example():
 
 def main():
     failures = list(check_arguments()) + list(check_statuses()) + list(check_manual_example())
-    for check in (check_whole_file_errors, check_output_targets, check_signals, check_terminal):
+    for check in (check_whole_file_errors, check_output_targets, check_signals, check_long_loan_ids,
+                  check_terminal):
         with tempfile.TemporaryDirectory() as tmp:
             failures += list(check(pathlib.Path(tmp)))
     for failure in failures:
