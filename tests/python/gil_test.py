@@ -63,10 +63,13 @@ class TheGilIsReleased(unittest.TestCase):
             print("jobs=%d: %d steps of the counter in %.2f s" % (jobs, steps, seconds))
             with self.subTest(jobs=jobs):
                 self.assertEqual(len(frames[0]), LOANS * (35 * 12 + 35 + 1))
-                # A step a millisecond at best while the GIL is free; the
-                # call holds it for its Python part, and a loaded machine
-                # runs the thread less often: 50 steps a second at least.
-                self.assertGreater(steps, 50 * seconds, "%d steps in %.2f s" % (steps, seconds))
+                # A step a millisecond at best while the GIL is free. The
+                # figuring is most of the call; the call holds the GIL for
+                # its Python part, and a loaded machine runs the thread less
+                # often: 250 steps a second at least. (With the GIL held
+                # while the loans are figured, only the copying into the
+                # frame's arrays lets the thread run: some 70 a second.)
+                self.assertGreater(steps, 250 * seconds, "%d steps in %.2f s" % (steps, seconds))
 
     def test_the_check_finds_a_call_that_holds_the_gil(self):
         steps, seconds = self.counter.steps_during(lambda: sum(range(30_000_000)))
