@@ -87,11 +87,19 @@ std::string BookOutput::open(const std::string& path) {
   const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
   std::string temporary = folder + "." + name + ".XXXXXX";
   if (temporary.size() >= sizeof g_temporary) return cannot(ENAMETOOLONG);
-  // The handler may remove the file from the moment it exists.
+  // The handler may remove the file from the moment it exists: an ending
+  // signal waits until the handler knows the file, as one that came between
+  // the making and the recording would leave it behind.
   std::memcpy(g_temporary, temporary.c_str(), temporary.size() + 1);
+  sigset_t ending, before;
+  sigemptyset(&ending);
+  for (int signal : kEndingSignals) sigaddset(&ending, signal);
+  sigprocmask(SIG_BLOCK, &ending, &before);
   fd_ = mkostemp(g_temporary, O_CLOEXEC);
-  if (fd_ < 0) return cannot(errno);
-  g_has_temporary = 1;
+  const int error = errno;
+  if (fd_ >= 0) g_has_temporary = 1;
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  if (fd_ < 0) return cannot(error);
   temporary_ = g_temporary;
   owns_fd_ = true;
   return "";
@@ -147,8 +155,10 @@ void BookOutput::discard() {
   if (owns_fd_ && fd_ >= 0) close(fd_);
   owns_fd_ = false;
   if (!temporary_.empty()) {
-    g_has_temporary = 0;
+    // Removed before the handler forgets it: a signal in between removes
+    // nothing more.
     unlink(temporary_.c_str());
+    g_has_temporary = 0;
     temporary_.clear();
   }
 }

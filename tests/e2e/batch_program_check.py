@@ -13,12 +13,15 @@ progress on a terminal.
   - -o over a file keeps its mode, through a link replaces the file it
     names, to a FIFO writes it directly;
   - SIGTERM and SIGINT in the middle of a long book with -o: the program
-    ends by the same signal within 100 ms and leaves no file behind;
+    ends by the same signal within 100 ms and leaves no file behind, also
+    when SIGTERM comes the moment the temporary file is made;
   - on a terminal (standard error on a pseudo-terminal) the progress and
     the summary; off a terminal the summary alone;
   - the example book of the manual page figures its three loans.
 
-Usage: batch_program_check.py AMORTIZE_BATCH SOURCE_DIR
+Usage: batch_program_check.py AMORTIZE_BATCH SOURCE_DIR SIGNAL_AFTER_TEMPORARY
+(the last a test build of amortize-batch that raises SIGTERM the moment its
+temporary file is made)
 """
 import os
 import pathlib
@@ -32,7 +35,7 @@ import tempfile
 import threading
 import time
 
-BATCH, SOURCE = sys.argv[1], pathlib.Path(sys.argv[2])
+BATCH, SOURCE, SIGNAL_AFTER_TEMPORARY = sys.argv[1], pathlib.Path(sys.argv[2]), sys.argv[3]
 HEADER = "loan_id,loan_type,term_years,term_months,first_due_year,first_due_month,first_period_days,principal,rate"
 LOAN_1 = "A,HOME,30,0,1991,1,30,100000,10"
 LOAN_2 = "B,HOME EQUITY,3,0,91,2,30,12000,9"
@@ -174,6 +177,14 @@ def check_signals(tmp):
         if list(out.parent.iterdir()):
             yield "signal %d left %r" % (number, list(out.parent.iterdir()))
         out.parent.rmdir()
+    # SIGTERM the moment the temporary file is made: it must not outlive
+    # the program.
+    out = tmp / "at-once" / "out.csv"
+    out.parent.mkdir()
+    r = subprocess.run([SIGNAL_AFTER_TEMPORARY, "-o", str(out)], input=book(HEADER, LOAN_1), capture_output=True,
+                       timeout=60)
+    if r.returncode != -signal.SIGTERM or list(out.parent.iterdir()):
+        yield "SIGTERM as the temporary file is made: status %d, left %r" % (r.returncode, list(out.parent.iterdir()))
 
 
 def check_long_loan_ids(tmp):
