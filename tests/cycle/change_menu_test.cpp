@@ -18,6 +18,7 @@
 #include "tests/support/memory_printer.h"
 #include "tests/support/run_time_error_check.h"
 #include "tests/support/test_console.h"
+#include "tests/support/test_loan.h"
 
 namespace amortize {
 namespace {
@@ -42,23 +43,12 @@ const std::string kPromptLine = "ENTER NUMBER TO CHANGE, 0 TO RUN PROGRAM";
 // A five-and-a-half-year AUTO loan after its run by the rule of 78s.
 struct Menu {
   Menu() {
-    TestLoan& loan = rig.loan;
-    loan.printer_kind = "E";
-    loan.loan_type = "AUTO";
-    loan.interest_method = "R";
-    loan.borrower_name = "JOHN SMITH";
-    loan.borrower_street = "1 MAIN ST";
-    loan.borrower_city_state = "SPRINGFIELD, IL";
-    loan.term_years = 5;
-    loan.start_term_years = 5;
-    loan.term_extra_months = 6;
-    loan.full_schedule = "Y";
-    loan.first_due_year = 91;
-    loan.first_due_month = 3;
-    loan.first_period_days = 30;
-    loan.principal = 12345.67;
-    loan.rate_percent = 10.5f;
-    loan.computed_payment = 250.5;
+    rig.loan = make_loan({.printer_kind = "E", .borrower_name = "JOHN SMITH",
+                          .borrower_street = "1 MAIN ST", .borrower_city_state = "SPRINGFIELD, IL",
+                          .loan_type = "AUTO", .interest_method = "R", .years = 5, .months = 6,
+                          .principal = 12345.67, .rate_percent = 10.5f, .first_period_days = 30,
+                          .first_due_month = 3, .first_due_year = 91});
+    rig.loan.computed_payment = 250.5;
     rig.open_on_screen();
   }
 

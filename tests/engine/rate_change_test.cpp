@@ -23,25 +23,7 @@ constexpr double kBits = 1e-9;
 
 // One typed change as the dialog leaves it: its effective month (the month
 // index after the change month), the days at the old rate, the new rate.
-struct Change {
-  float effective_month;
-  float days;
-  float rate;
-};
-
-TestLoan variable_loan(const LoanTerms& terms, const std::vector<Change>& changes) {
-  TestLoan loan = make_loan(terms);
-  loan.fixed_rate_flag = 0;
-  float j = 0;
-  for (const Change& c : changes) {
-    j += 1;
-    loan.rate_changes.effective_month[j] = c.effective_month;
-    loan.rate_changes.days_at_old_rate[j] = c.days;
-    loan.rate_changes.new_rate_percent[j] = c.rate;
-  }
-  loan.rate_change_count = j;
-  return loan;
-}
+using Change = RateChangeTerms;
 
 // A HOME loan of 50000.00 at 10 % for 15 years from January 90: payment
 // 537.30, last month 180.
@@ -60,7 +42,7 @@ ScheduleTables tables_at_old_rate(TestLoan loan) {
 
 TEST(RateChange, ElevenPercentFromDecemberWithFifteenDaysAtTheOldRate) {
   // Changed in December of year 90: effective month 13.
-  TestLoan loan = variable_loan(kHomeLoan, {{13, 15, 11}});
+  TestLoan loan = make_variable_loan(kHomeLoan, {{13, 15, 11}});
   const ScheduleTables old_rate = tables_at_old_rate(loan);
   RecordingSink sink;
   ASSERT_EQ(figure(loan, sink), WalkEnd::kCompleted);
@@ -131,7 +113,7 @@ TEST(SettleFirstDueMonth, VariableRateMonthThirteenBecomesJanuaryWithItsChangesR
 
 TEST(RateChange, ClosingCallCarriesEachChangesPairAndTheExtension) {
   // The loan above, its change typed as December of year 90.
-  TestLoan loan = variable_loan(kHomeLoan, {{13, 15, 11}});
+  TestLoan loan = make_variable_loan(kHomeLoan, {{13, 15, 11}});
   loan.rate_changes.change_month[1] = 12;
   loan.rate_changes.change_year[1] = 90;
   RecordingSink sink;
@@ -195,7 +177,7 @@ TEST(RateChange, RowsCarryTheRateInForce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TestLoan loan = variable_loan(kHomeLoan, c.changes);
+    TestLoan loan = make_variable_loan(kHomeLoan, c.changes);
     RecordingSink sink;
     ASSERT_EQ(figure(loan, sink), WalkEnd::kCompleted);
     for (const auto& [k, rate] : c.month_rates) {
@@ -209,7 +191,7 @@ TEST(RateChange, RowsCarryTheRateInForce) {
   }
   // Without the recomputation every row has the typed rate, whatever the
   // table holds: the fixed-rate run of a loan that was variable before.
-  TestLoan loan = variable_loan(kHomeLoan, {{13, 0, 11}});
+  TestLoan loan = make_variable_loan(kHomeLoan, {{13, 0, 11}});
   loan.fixed_rate_flag = 1;
   RecordingSink sink;
   figure(loan, sink);
@@ -235,27 +217,27 @@ TEST(RateChange, EdgeCases) {
   };
   const Case cases[] = {
       {"no days at the old rate: no adjustment, the new rate for the whole month",
-       variable_loan(kHomeLoan, {{13, 0, 11}}),
+       make_variable_loan(kHomeLoan, {{13, 0, 11}}),
        {{13, 444.44, 92.85999999999996}, {14, 443.59, 93.70999999999998}},
        12, 1515.7999999999993, 18, 205},
       {"effective in the first payment month: the regular payment, no extra interest",
-       variable_loan({.years = 15, .principal = 50000, .rate_percent = 10,
-                      .first_period_days = 45, .first_due_month = 3, .first_due_year = 90},
-                     {{3, 0, 11}}),
+       make_variable_loan({.years = 15, .principal = 50000, .rate_percent = 10,
+                           .first_period_days = 45, .first_due_month = 3, .first_due_year = 90},
+                          {{3, 0, 11}}),
        {{3, 458.33, 78.96999999999997}, {4, 457.61, 79.68999999999994}},
        3, 78.96999999999997, 18, 213},
       {"effective in the agreed last month of a loan that then extends: no split",
-       variable_loan({.years = 2, .principal = 10000, .rate_percent = 12,
-                      .specified_payment = 300},
-                     {{24, 15, 15}}),
+       make_variable_loan({.years = 2, .principal = 10000, .rate_percent = 12,
+                           .specified_payment = 300},
+                          {{24, 15, 15}}),
        {{24, 61.01, 238.99}, {25, 58.03, 241.97}},
        23, 5118.954999999999, 4, 42},
       {"a decrease pays off early; the change loop still runs to the last month",
-       variable_loan(kHomeLoan, {{13, 0, 5}}),
+       make_variable_loan(kHomeLoan, {{13, 0, 5}}),
        {{13, 202.02, 335.28}, {126, 0.93, 536.37}},
        180, 82854.69000000003, 15, 126},
       {"changes apply in typing order: the second from month 13 undoes the first",
-       variable_loan(kHomeLoan, {{25, 0, 12}, {13, 0, 11}}),
+       make_variable_loan(kHomeLoan, {{25, 0, 12}, {13, 0, 11}}),
        {{25, 433.69, 103.60999999999996}, {26, 432.74, 104.55999999999995}},
        24, 2688.069999999999, 21, 205},
   };
@@ -294,9 +276,9 @@ TEST(RateChange, BalanceOfExactlyOnePaymentExtendsOnlyInTheExtension) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.principal);
-    TestLoan loan = variable_loan({.years = 2, .principal = c.principal, .rate_percent = 12,
-                                     .specified_payment = 100},
-                                    {{1, 0, 0}});
+    TestLoan loan = make_variable_loan({.years = 2, .principal = c.principal, .rate_percent = 12,
+                                          .specified_payment = 100},
+                                         {{1, 0, 0}});
     RecordingSink sink;
     ASSERT_EQ(figure(loan, sink), WalkEnd::kCompleted);
     EXPECT_EQ(loan.term_years, c.term_years);
@@ -314,9 +296,9 @@ TEST(RateChange, ExtensionOfATermOfPartMonthsEndsWhereItsMonthsStepPastTheLastOn
   // and lose a bit at 32, so they read 35.0100021 and then 36.0100021,
   // past the last month without meeting it: the pass ends by its loop
   // condition, no further year, months 24 to 35 repaid 100.00 each.
-  TestLoan loan = variable_loan({.years = 2, .months = 0.01f, .principal = 3600,
-                                   .rate_percent = 0, .specified_payment = 100},
-                                  {{24.01f, 0, 0}});
+  TestLoan loan = make_variable_loan({.years = 2, .months = 0.01f, .principal = 3600,
+                                        .rate_percent = 0, .specified_payment = 100},
+                                       {{24.01f, 0, 0}});
   RecordingSink sink;
   ASSERT_EQ(figure(loan, sink), WalkEnd::kCompleted);
   EXPECT_EQ(loan.term_years, 3.0f);
@@ -339,9 +321,9 @@ TEST(RateChange, ExtensionEndsWhenItsLastMonthOwesLessThanAPaymentButMoreWithIts
   // term to 3 years. Month 36 then owes 99.02, less than a payment, and its
   // interest of 0.99 makes it more: the pass ends there without a further
   // year, and month 36 is the final one, 99.02 + 0.99 = 100.01.
-  TestLoan loan = variable_loan({.years = 2, .principal = 3513.38, .rate_percent = 0,
-                                   .specified_payment = 100},
-                                  {{24, 0, 12}});
+  TestLoan loan = make_variable_loan({.years = 2, .principal = 3513.38, .rate_percent = 0,
+                                        .specified_payment = 100},
+                                       {{24, 0, 12}});
   RecordingSink sink;
   ASSERT_EQ(figure(loan, sink), WalkEnd::kCompleted);
   EXPECT_EQ(loan.tables.interest_for[24], 12.13);
@@ -363,8 +345,8 @@ TEST(RateChange, ChangeAfterTheLastMonthOnlyCarriesItsAdjustment) {
   RecordingSink fixed_sink;
   figure(fixed, fixed_sink);
 
-  TestLoan loan = variable_loan({.years = 1, .principal = 10000, .rate_percent = 12},
-                                  {{19, 10, 15}});
+  TestLoan loan = make_variable_loan({.years = 1, .principal = 10000, .rate_percent = 12},
+                                       {{19, 10, 15}});
   loan.tables.interest_for[19] = 30.00;
   RecordingSink sink;
   ASSERT_EQ(figure(loan, sink), WalkEnd::kCompleted);
@@ -384,10 +366,10 @@ TEST(RateChange, ChangeAfterTheLastMonthOnlyCarriesItsAdjustment) {
 
 TEST(RateChange, TenChangesInTypingOrder) {
   // Months 13 .. 22, ten days each, alternately 10 % and 10.5 %.
-  TestLoan loan = variable_loan(kHomeLoan, {{13, 10, 10},   {14, 10, 10.5f}, {15, 10, 10},
-                                              {16, 10, 10.5f}, {17, 10, 10},   {18, 10, 10.5f},
-                                              {19, 10, 10},   {20, 10, 10.5f}, {21, 10, 10},
-                                              {22, 10, 10.5f}});
+  TestLoan loan = make_variable_loan(kHomeLoan, {{13, 10, 10},   {14, 10, 10.5f}, {15, 10, 10},
+                                                   {16, 10, 10.5f}, {17, 10, 10},   {18, 10, 10.5f},
+                                                   {19, 10, 10},   {20, 10, 10.5f}, {21, 10, 10},
+                                                   {22, 10, 10.5f}});
   RecordingSink sink;
   ASSERT_EQ(figure(loan, sink), WalkEnd::kCompleted);
   const double adjustments[] = {134.68,           134.68333333333334, 141.46333333333334,
@@ -414,9 +396,9 @@ TEST(RateChange, RateWhoseLoanNeverPaysOffEndsAtTheTableBound) {
   // extensions (to month 432) do not pay it off, and the seventh passes 435.
   for (float rate : {12.0f, 10.5f}) {
     SCOPED_TRACE(rate);
-    TestLoan loan = variable_loan({.years = 30, .principal = 100000, .rate_percent = 10,
-                                     .first_due_month = 1},
-                                    {{13, 0, rate}});
+    TestLoan loan = make_variable_loan({.years = 30, .principal = 100000, .rate_percent = 10,
+                                          .first_due_month = 1},
+                                         {{13, 0, rate}});
     RecordingSink sink;
     EXPECT_RUN_TIME_ERROR(figure(loan, sink),
                           "Subscript out of range");
@@ -427,7 +409,7 @@ TEST(RateChange, RateWhoseLoanNeverPaysOffEndsAtTheTableBound) {
 }
 
 TEST(RateChange, FixedRateAndSinglePaymentLoansAreNotRecomputed) {
-  TestLoan fixed = variable_loan(kHomeLoan, {{13, 15, 11}});
+  TestLoan fixed = make_variable_loan(kHomeLoan, {{13, 15, 11}});
   fixed.fixed_rate_flag = 1;
   RecordingSink fixed_sink;
   figure(fixed, fixed_sink);
@@ -435,9 +417,9 @@ TEST(RateChange, FixedRateAndSinglePaymentLoansAreNotRecomputed) {
   EXPECT_EQ(fixed.tables.interest_for[13], 404.04);
 
   // 90 days at 12 %: charged at the initial rate, no adjustment.
-  TestLoan single = variable_loan({.principal = 10000, .rate_percent = 12,
-                                     .first_period_days = 90, .first_due_month = 4},
-                                    {{13, 15, 11}});
+  TestLoan single = make_variable_loan({.principal = 10000, .rate_percent = 12,
+                                          .first_period_days = 90, .first_due_month = 4},
+                                         {{13, 15, 11}});
   single.term_extra_months = 3;  // as the heading leaves a loan of 90 days
   RecordingSink single_sink;
   ASSERT_EQ(figure(single, single_sink), WalkEnd::kCompleted);
@@ -472,7 +454,7 @@ TEST(EffectiveMonth, FiguredAgainFromANewFirstPaymentYear) {
   // Typed against a first payment in 90 (12/91 is month 25, 5/92 month 30);
   // once the first payment has moved to January of 91 they are months 13
   // and 18. The entry above rate_change_count is not touched.
-  TestLoan loan = variable_loan(kHomeLoan, {{25, 0, 11}, {30, 0, 12}});
+  TestLoan loan = make_variable_loan(kHomeLoan, {{25, 0, 11}, {30, 0, 12}});
   RateChangeTable& changes = loan.rate_changes;
   changes.change_month[1] = 12;
   changes.change_year[1] = 91;

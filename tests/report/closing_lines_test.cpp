@@ -6,6 +6,7 @@
 
 #include "report/report_writer.h"
 #include "tests/support/report_fixture.h"
+#include "tests/support/test_loan.h"
 #include "tests/support/run_time_error_check.h"
 
 namespace amortize {
@@ -28,9 +29,8 @@ class ClosingLinesTest : public ReportOnScreen {
   // A 10-year loan of 100000 from January 96 whose final row is December
   // 2005, month index 120: no extension.
   void fixed_loan_ending_december_2005() {
-    walked_.principal = 100000;
-    walked_.first_due_month = 1;
-    walked_.term_months = 120;
+    static_cast<TestLoan&>(walked_) =
+        make_loan({.years = 10, .principal = 100000, .first_due_month = 1, .first_due_year = 96});
     walked_.current_month = 120;
     walked_.tables.year_of[120] = 2005;
     walked_.year_interest = 123.45;

@@ -6,51 +6,35 @@
 
 #include "report/report_writer.h"
 #include "tests/support/report_fixture.h"
+#include "tests/support/test_loan.h"
 
 namespace amortize {
 namespace {
 
 // John Q Borrower's fixed-rate AUTO loan by simple interest: 4 years,
 // 12000 at 9.5 %, first payment March 91 after 30 days.
-void auto_loan(TestLoan& loan) {
-  loan.borrower_name = "JOHN Q BORROWER";
-  loan.borrower_street = "12 ELM STREET";
-  loan.borrower_city_state = "SPRINGFIELD, IL 62701";
-  loan.loan_type = "AUTO";
-  loan.interest_method = "S";
-  loan.term_years = 4;
-  loan.term_extra_months = 0;
-  loan.principal = 12000;
-  loan.rate_percent = 9.5f;
-  loan.first_due_year = 91;
-  loan.first_due_month = 3;
-  loan.first_period_days = 30;
-  loan.fixed_rate_flag = 1;
-  loan.rate_change_count = 0;
+LoanTerms auto_terms() {
+  return {.borrower_name = "JOHN Q BORROWER", .borrower_street = "12 ELM STREET",
+          .borrower_city_state = "SPRINGFIELD, IL 62701", .loan_type = "AUTO",
+          .interest_method = "S", .years = 4, .principal = 12000, .rate_percent = 9.5f,
+          .first_period_days = 30, .first_due_month = 3, .first_due_year = 91};
 }
+
+void auto_loan(TestLoan& loan) { loan = make_loan(auto_terms()); }
 
 // The same borrower's variable-rate HOME loan: 30 years, 150000 from
 // 8.25 %, first payment January 05, changes June 05 (9 %, 10 days at the old
 // rate) and January 06 (9.5 %, none).
 void variable_home_loan(TestLoan& loan) {
-  auto_loan(loan);
-  loan.loan_type = "HOME";
-  loan.term_years = 30;
-  loan.principal = 150000;
-  loan.rate_percent = 8.25f;
-  loan.first_due_year = 5;
-  loan.first_due_month = 1;
-  loan.fixed_rate_flag = 0;
-  loan.rate_change_count = 2;
-  RateChangeTable& changes = loan.rate_changes;
-  changes.change_month[1] = 6;
-  changes.change_year[1] = 5;
-  changes.days_at_old_rate[1] = 10;
-  changes.new_rate_percent[1] = 9;
-  changes.change_month[2] = 1;
-  changes.change_year[2] = 6;
-  changes.days_at_old_rate[2] = 0;
-  changes.new_rate_percent[2] = 9.5f;
+  LoanTerms terms = auto_terms();
+  terms.loan_type = "HOME";
+  terms.years = 30;
+  terms.principal = 150000;
+  terms.rate_percent = 8.25f;
+  terms.first_due_month = 1;
+  terms.first_due_year = 5;
+  loan = make_variable_loan(terms, {{.days = 10, .rate = 9, .month = 6, .year = 5},
+                                    {.days = 0, .rate = 9.5f, .month = 1, .year = 6}});
 }
 
 constexpr const char* kAddress =

@@ -1,5 +1,5 @@
-// Test helpers of the engine: the text of a raised run-time error, and the
-// properties every completed schedule has, as one assertion.
+// Test helpers of the engine: the properties every completed schedule has,
+// as one assertion (the loans come from test_loan.h's builder).
 #ifndef AMORTIZE_TESTS_SUPPORT_SCHEDULE_CHECKS_H_
 #define AMORTIZE_TESTS_SUPPORT_SCHEDULE_CHECKS_H_
 
@@ -14,41 +14,6 @@
 #include "tests/support/test_loan.h"
 
 namespace amortize {
-
-/// The answers that decide a fixed-rate loan's figures.
-struct LoanTerms {
-  std::string loan_type = "HOME";
-  std::string interest_method = "S";
-  float years = 0;
-  float months = 0;
-  double principal = 0;
-  float rate_percent = 0;
-  float first_period_days = 30;
-  float first_due_month = 1;
-  float first_due_year = 90;
-  double specified_payment = 0;
-  std::string full_schedule = "Y";
-};
-
-/// A fixed-rate loan as the run start leaves it, ready for figuring.
-inline TestLoan make_loan(const LoanTerms& terms) {
-  TestLoan loan;
-  loan.loan_type = terms.loan_type;
-  loan.interest_method = terms.interest_method;
-  loan.term_years = terms.years;
-  loan.term_extra_months = terms.months;
-  loan.term_months = terms.years * 12 + terms.months;
-  loan.start_term_years = terms.years;
-  loan.principal = terms.principal;
-  loan.rate_percent = terms.rate_percent;
-  loan.first_period_days = terms.first_period_days;
-  loan.first_due_month = terms.first_due_month;
-  loan.first_due_year = terms.first_due_year;
-  loan.specified_payment = terms.specified_payment;
-  loan.full_schedule = terms.full_schedule;
-  loan.fixed_rate_flag = 1;
-  return loan;
-}
 
 /// Holds for the record of a completed walk: rows numbered 1, 2, ... in
 /// consecutive month order; every year total right after a December row of
