@@ -1,19 +1,22 @@
 #include "batch/loan_book.h"
 
+#include <array>
 #include <cmath>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "batch/book_reader.h"
 #include "engine/answer_checks.h"
 #include "engine/loan_record.h"
 #include "text/answers_figuring.h"
+#include "text/code_page_437.h"
+#include "text/csv_table.h"
 #include "text/question_rows.h"
 #include "text/schedule_csv.h"
 #include "text/typed_line.h"
-#include "text/code_page_437.h"
-#include "text/csv_table.h"
 
 namespace amortize {
 
