@@ -103,6 +103,8 @@ check-coverage-deps:
 # Every test of make test on a build with gcov's counters (unoptimised, in
 # COVERAGE_BUILD), then the line and branch coverage of each folder of the
 # program (branches of exception throws and unreachable ones left out). The
+# objects of sources that are gone are removed first, with their counters'
+# notes, or the report would count them as code that never ran. The
 # counters' own messages go to COVERAGE_BUILD/gcov-errors.txt, never to the
 # standard error the tests compare; the report fails when one of them says
 # counts of the build were lost.
@@ -110,6 +112,9 @@ coverage: check-deps check-coverage-deps
 	cmake -S . -B $(COVERAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DAMORTIZE_COVERAGE=ON \
 	  -DAMORTIZE_BENCHMARKS=OFF
 	cmake --build $(COVERAGE_BUILD) -j $(JOBS)
+	ninja -C $(COVERAGE_BUILD) -t cleandead >/dev/null
+	find $(COVERAGE_BUILD) -name '*.gcno' | while read -r notes; do \
+	  [ -e "$${notes%.gcno}.o" ] || rm -f "$$notes"; done
 	find $(COVERAGE_BUILD) -name '*.gcda' -delete
 	rm -f $(COVERAGE_BUILD)/gcov-errors.txt
 	GCOV_ERROR_FILE=$(abspath $(COVERAGE_BUILD))/gcov-errors.txt \
