@@ -32,6 +32,8 @@ constexpr milliseconds kRetryPause{10};
 constexpr const char* kTimedOut = "timed out";
 constexpr const char* kNoReader = "no reader";
 constexpr const char* kOtherHeader = "begun with another header";
+constexpr const char* kCutRow = "ends inside a row";
+constexpr std::string_view kRowEnd = "\r\n";
 
 int milliseconds_until(Clock::time_point deadline) {
   const auto left = std::chrono::ceil<milliseconds>(deadline - Clock::now()).count();
@@ -257,16 +259,26 @@ std::string CsvExportFile::check_header(int fd, off_t size) {
   if (fstat(fd, &file) != 0) return std::strerror(errno);
   const Descriptor reader{open_for_reading(fd, path_, file)};
   if (reader.fd < 0) return std::strerror(errno);
+  // The bytes at `at`, as many as `into` holds or up to the end.
+  const auto read_at = [&](std::string& into, off_t at) -> std::string {
+    std::size_t got = 0;
+    while (got < into.size()) {
+      const ssize_t n = pread(reader.fd, into.data() + got, into.size() - got, at + static_cast<off_t>(got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return std::strerror(errno);
+      if (n == 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    into.resize(got);
+    return {};
+  };
   std::string first(header_.size(), '\0');
-  std::size_t got = 0;
-  while (got < first.size()) {
-    const ssize_t n = pread(reader.fd, first.data() + got, first.size() - got, static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::strerror(errno);
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  return got == first.size() && first == header_ ? std::string() : std::string(kOtherHeader);
+  if (std::string reason = read_at(first, 0); !reason.empty()) return reason;
+  if (first != header_) return kOtherHeader;
+  std::string last(kRowEnd.size(), '\0');
+  if (std::string reason = read_at(last, size - static_cast<off_t>(kRowEnd.size())); !reason.empty())
+    return reason;
+  return last == kRowEnd ? std::string() : std::string(kCutRow);
 }
 
 std::string CsvExportFile::write_block(int fd, std::size_t& written) {

@@ -97,7 +97,9 @@ class CsvExportFile : public CsvTarget {
   /// it could not be had, or empty.
   std::string lock(int fd);
   /// Whether the regular file `fd` (of `size` bytes) begins with the
-  /// header; the reason it does not, or empty.
+  /// header and ends with a row's CR LF (a row cut by a writer that was
+  /// killed would take the next run's first row into it); the reason it
+  /// does not, or empty.
   std::string check_header(int fd, off_t size);
   /// block_ to `fd`; the reason it failed, or empty. `written` counts the
   /// bytes that went, also when the request check throws.

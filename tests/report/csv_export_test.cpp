@@ -445,6 +445,36 @@ TEST_F(CsvExportFileTest, AFileBegunWithAnotherHeaderIsNeverAppendedTo) {
   EXPECT_EQ(contents(path("s.csv")), old_rows);
 }
 
+// A file whose last row was cut (its writer killed, or an older version on
+// a full disk) would take the next run's first row into the cut one.
+TEST_F(CsvExportFileTest, AFileThatEndsInsideARowIsNeverAppendedTo) {
+  const std::string cut = std::string(kHeader) + kRunOne + "2,A,HOME,ye";
+  put(path("cut.csv"), cut);
+  std::string failure;
+  EXPECT_EQ(open_export(path("cut.csv"), failure), nullptr);
+  EXPECT_EQ(failure, path("cut.csv") + ": ends inside a row");
+  EXPECT_EQ(contents(path("cut.csv")), cut);
+  put(path("header-cut.csv"), std::string(kHeader).substr(0, std::string(kHeader).size() - 1));
+  EXPECT_EQ(open_export(path("header-cut.csv"), failure), nullptr);
+  EXPECT_EQ(failure, path("header-cut.csv") + ": begun with another header");
+
+  // Found by a run's reopen: that run fails, the file stays as it was; a
+  // whole file takes the rows.
+  auto file = open_export(path("s.csv"), failure);
+  ASSERT_NE(file, nullptr);
+  file->append_run(kRunOne);
+  fs::rename(path("cut.csv"), path("s.csv"));
+  file->append_run(kRunTwo);
+  EXPECT_EQ(file->failure(), path("s.csv") + ": ends inside a row");
+  EXPECT_EQ(contents(path("s.csv")), cut);
+  put(path("whole.csv"), std::string(kHeader) + kRunOne);
+  auto whole = open_export(path("whole.csv"), failure);
+  ASSERT_NE(whole, nullptr);
+  whole->append_run(kRunTwo);
+  EXPECT_EQ(whole->failure(), "");
+  EXPECT_EQ(contents(path("whole.csv")), std::string(kHeader) + kRunOne + kRunTwo);
+}
+
 // Each run opens the path again: the rows follow a file rotated away, and
 // a new file gets its header.
 TEST_F(CsvExportFileTest, EachRunFollowsThePath) {
