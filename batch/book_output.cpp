@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "posix/descriptor_output.h"
+#include "posix/links.h"
 #include "posix/signal_lists.h"
 
 namespace amortize {
@@ -63,9 +64,9 @@ std::string BookOutput::open(const std::string& path) {
     fd_ = STDOUT_FILENO;
     return "";
   }
-  // A link is followed to the file it names, which the new file replaces.
-  char resolved[PATH_MAX];
-  target_ = realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
+  // A link is followed to the file it names, which the new file replaces
+  // (the link stays a link), also when that file does not exist yet.
+  if (const int error = follow_links(path, target_)) return cannot(error);
   struct stat st;
   if (stat(target_.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return cannot(EISDIR);

@@ -135,6 +135,12 @@ def check_output_targets(tmp):
     r = run(["-o", str(link)], data)
     if r.returncode != 0 or not link.is_symlink() or target.read_bytes() != want:
         yield "-o through a link: status %d" % r.returncode
+    # A link to a file not made yet: as amortize-print, the file it names.
+    dangling = tmp / "dangling.csv"
+    dangling.symlink_to("named.csv")
+    r = run(["-o", str(dangling)], data)
+    if r.returncode != 0 or not dangling.is_symlink() or (tmp / "named.csv").read_bytes() != want:
+        yield "-o through a link to a missing file: status %d" % r.returncode
     fifo = tmp / "fifo"
     os.mkfifo(fifo)
     got = []
@@ -145,7 +151,7 @@ def check_output_targets(tmp):
     if r.returncode != 0 or got != [want] or not stat.S_ISFIFO(fifo.stat().st_mode):
         yield "-o to a FIFO: status %d, %d bytes" % (r.returncode, len(got[0]) if got else -1)
     left = sorted(p.name for p in tmp.iterdir())
-    if left != ["fifo", "kept-mode.csv", "link.csv"]:
+    if left != ["dangling.csv", "fifo", "kept-mode.csv", "link.csv", "named.csv"]:
         yield "files left: %r" % left
 
 
