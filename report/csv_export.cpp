@@ -201,9 +201,24 @@ void CsvExportFile::append_run(std::string_view rows) {
 }
 
 std::string CsvExportFile::append_to_file(std::string_view rows) {
-  const Descriptor file{open_for_appending(path_, O_NONBLOCK, kNewFileMode)};
-  if (file.fd < 0) return std::strerror(errno);
-  if (std::string reason = lock(file.fd); !reason.empty()) return reason;
+  // The path may be removed or rotated away while the lock is waited for:
+  // the rows go to the file it leads to once the lock is had, not into the
+  // one left behind (removed, they would be lost). A path that never
+  // settles fails the run at the deadline.
+  const auto deadline = Clock::now() + options_.deadline;
+  Descriptor file{-1};
+  for (;;) {
+    file.fd = open_for_appending(path_, O_NONBLOCK, kNewFileMode);
+    if (file.fd < 0) return std::strerror(errno);
+    if (std::string reason = lock(file.fd); !reason.empty()) return reason;
+    struct stat locked {};
+    struct stat at_path {};
+    if (fstat(file.fd, &locked) != 0) return std::strerror(errno);
+    if (stat(path_.c_str(), &at_path) == 0 && at_path.st_dev == locked.st_dev && at_path.st_ino == locked.st_ino)
+      break;
+    ::close(std::exchange(file.fd, -1));
+    if (milliseconds_until(deadline) == 0) return kTimedOut;
+  }
   // Under the lock nobody else appends: the size is the one the run goes
   // after, and the one it is taken back to.
   struct stat before {};

@@ -303,6 +303,32 @@ TEST_F(CsvExportFileTest, EveryAppendWaitsForTheLockOfAnotherWriter) {
   EXPECT_EQ(file->failure(), "");
 }
 
+// A file removed or rotated away while a run waits for its lock: the rows
+// go where the path leads once the lock is had, not into the file left.
+TEST_F(CsvExportFileTest, AFileRemovedOrRotatedDuringTheWaitIsFollowed) {
+  for (const bool removed : {true, false}) {
+    std::string failure;
+    auto file = open_export(path("s.csv"), failure, {}, std::chrono::milliseconds(5000));
+    ASSERT_NE(file, nullptr) << failure;
+    file->append_run(kRunOne);
+    OtherWriter other(path("s.csv"));
+    std::thread rotator([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      if (removed)
+        fs::remove(path("s.csv"));
+      else
+        fs::rename(path("s.csv"), path("s.csv.1"));
+      other.release();
+    });
+    file->append_run(kRunTwo);
+    rotator.join();
+    EXPECT_EQ(file->failure(), "");
+    EXPECT_EQ(contents(path("s.csv")), std::string(kHeader) + kRunTwo) << (removed ? "removed" : "rotated");
+    if (!removed) EXPECT_EQ(contents(path("s.csv.1")), std::string(kHeader) + kRunOne);
+    fs::remove(path("s.csv"));
+  }
+}
+
 TEST_F(CsvExportFileTest, ALockHeldPastTheDeadlineFailsTheRunWithoutWritingIt) {
   std::string failure;
   auto file = open_export(path("s.csv"), failure, {}, kShortDeadline);
