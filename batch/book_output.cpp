@@ -86,7 +86,12 @@ std::string BookOutput::open(const std::string& path) {
   const std::size_t slash = target_.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
-  std::string temporary = folder + "." + name + ".XXXXXX";
+  // The temporary's name is the target's, hidden and with six letters
+  // more; a name too long for that keeps as much of it as the folder takes.
+  constexpr std::string_view kHidden = ".", kUnique = ".XXXXXX";
+  const std::size_t most_kept = NAME_MAX - kHidden.size() - kUnique.size();
+  std::string temporary = folder;
+  temporary.append(kHidden).append(name, 0, most_kept).append(kUnique);
   if (temporary.size() >= sizeof g_temporary) return cannot(ENAMETOOLONG);
   // The handler may remove the file from the moment it exists: an ending
   // signal waits until the handler knows the file, as one that came between

@@ -150,6 +150,12 @@ def check_output_targets(tmp):
     reader.join(30)
     if r.returncode != 0 or got != [want] or not stat.S_ISFIFO(fifo.stat().st_mode):
         yield "-o to a FIFO: status %d, %d bytes" % (r.returncode, len(got[0]) if got else -1)
+    # A name as long as a folder takes: the temporary beside it keeps less.
+    longest = tmp / ("n" * 251 + ".csv")
+    r = run(["-o", str(longest)], data)
+    if r.returncode != 0 or not longest.exists() or longest.read_bytes() != want:
+        yield "-o to a name of 255 bytes: status %d, %r" % (r.returncode, r.stderr[-80:])
+    longest.unlink(missing_ok=True)
     left = sorted(p.name for p in tmp.iterdir())
     if left != ["dangling.csv", "fifo", "kept-mode.csv", "link.csv", "named.csv"]:
         yield "files left: %r" % left
