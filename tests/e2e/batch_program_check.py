@@ -19,9 +19,10 @@ progress on a terminal.
     the summary; off a terminal the summary alone;
   - the example book of the manual page figures its three loans.
 
-Usage: batch_program_check.py AMORTIZE_BATCH SOURCE_DIR SIGNAL_AFTER_TEMPORARY
-(the last a test build of amortize-batch that raises SIGTERM the moment its
-temporary file is made)
+Usage: batch_program_check.py AMORTIZE_BATCH SOURCE_DIR SIGNAL_AFTER_TEMPORARY [measured|sanitized]
+(SIGNAL_AFTER_TEMPORARY a test build of amortize-batch that raises SIGTERM
+the moment its temporary file is made; "sanitized" for the sanitizer build,
+whose peak memory is left unmeasured)
 """
 import os
 import pathlib
@@ -36,6 +37,9 @@ import threading
 import time
 
 BATCH, SOURCE, SIGNAL_AFTER_TEMPORARY = sys.argv[1], pathlib.Path(sys.argv[2]), sys.argv[3]
+# The sanitizer build's runtime maps terabytes of shadow memory and doubles
+# the program's own: its peak memory says nothing of the program's.
+MEMORY_MEASURED = sys.argv[4:5] != ["sanitized"]
 HEADER = "loan_id,loan_type,term_years,term_months,first_due_year,first_due_month,first_period_days,principal,rate"
 LOAN_1 = "A,HOME,30,0,1991,1,30,100000,10"
 LOAN_2 = "B,HOME EQUITY,3,0,91,2,30,12000,9"
@@ -206,11 +210,13 @@ def check_long_loan_ids(tmp):
     long_ids.write_bytes(book(HEADER, *("%s,HOME,35,0,91,1,30,100000,10" % ("%d" % n * 999_999) for n in range(4))))
     peak = tmp / "peak"
     limit = lambda: resource.setrlimit(resource.RLIMIT_AS, (2 << 30, 2 << 30))  # noqa: E731
-    r = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", str(peak), BATCH, "--jobs", "4", "-o", "/dev/null",
-                        str(long_ids)], capture_output=True, timeout=300, preexec_fn=limit)
-    kilobytes = int(peak.read_text().split()[-1]) if peak.exists() else -1
-    if r.returncode != 0 or not 0 < kilobytes <= 64 * 1024:
-        yield "four loans of 1 MB loan_ids: status %d, peak %d KB, %r" % (r.returncode, kilobytes, r.stderr[-200:])
+    if MEMORY_MEASURED:
+        r = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", str(peak), BATCH, "--jobs", "4", "-o", "/dev/null",
+                            str(long_ids)], capture_output=True, timeout=300, preexec_fn=limit)
+        kilobytes = int(peak.read_text().split()[-1]) if peak.exists() else -1
+        if r.returncode != 0 or not 0 < kilobytes <= 64 * 1024:
+            yield "four loans of 1 MB loan_ids: status %d, peak %d KB, %r" % (r.returncode, kilobytes,
+                                                                             r.stderr[-200:])
     # The rows of long loan_ids, figured, refused and trapped, are those of
     # short ones with the long loan_id's field in place of the short one's.
     loans = ["HOME,1,0,91,1,30,1000,10", "HOME,1,0,91,13,30,1000,10", "HOME,40,0,91,1,30,1000,10"]
