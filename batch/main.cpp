@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -160,6 +161,9 @@ int run_program(int argc, char** argv) {
   Options options;
   if (const std::optional<int> status = parse_arguments(argc, argv, options)) return *status;
   if (options.jobs == 0) options.jobs = processors();
+  // A file that reaches the file-size limit (ulimit -f) is a write error,
+  // not a kill that would leave the temporary file behind.
+  std::signal(SIGXFSZ, SIG_IGN);
 
   const std::string input_name = options.input.empty() ? "standard input" : options.input;
   int input_fd = STDIN_FILENO;

@@ -193,6 +193,16 @@ def check_signals(tmp):
         if list(out.parent.iterdir()):
             yield "signal %d left %r" % (number, list(out.parent.iterdir()))
         out.parent.rmdir()
+    # The file-size limit (ulimit -f) reached: a write error, the temporary
+    # file removed, not a kill by SIGXFSZ that leaves it.
+    out = tmp / "limited" / "out.csv"
+    out.parent.mkdir()
+    limit = lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (100_000, 100_000))  # noqa: E731
+    r = subprocess.run([BATCH, "-o", str(out)], input=book(HEADER, *[LOAN_1] * 5), capture_output=True, timeout=60,
+                       preexec_fn=limit)
+    if (r.returncode, r.stderr.decode()) != (2, "amortize-batch: cannot write %s: File too large\n" % out) or \
+            list(out.parent.iterdir()):
+        yield "the file-size limit: status %d, %r, left %r" % (r.returncode, r.stderr, list(out.parent.iterdir()))
     # SIGTERM the moment the temporary file is made: it must not outlive
     # the program.
     out = tmp / "at-once" / "out.csv"
