@@ -80,6 +80,7 @@ bool BookReader::next(std::vector<std::string>& fields) {
   record_bytes_ = 0;
   column_ = 0;
   std::string* field = &fields.emplace_back();
+  field_columns_.assign(1, 1);
   for (;;) {
     int c = peek();
     if (c == kQuote && field->empty()) {
@@ -111,6 +112,7 @@ bool BookReader::next(std::vector<std::string>& fields) {
     if (c == ',') {
       get();
       field = &fields.emplace_back();
+      field_columns_.push_back(column_ + 1);
       continue;
     }
     if (c < 0 || c == '\n' || c == '\r') {

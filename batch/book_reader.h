@@ -74,6 +74,9 @@ class BookReader {
   /// The column just past the last record's last field: where a missing
   /// field would have begun.
   long record_end_column() const { return end_column_; }
+  /// The column each field of the last record began at (its quote, when
+  /// quoted), in the line it began on.
+  const std::vector<long>& field_columns() const { return field_columns_; }
 
  private:
   /// The next byte, or -1 at the end of the book.
@@ -92,6 +95,7 @@ class BookReader {
   long record_line_ = 0;
   long end_column_ = 0;
   std::size_t record_bytes_ = 0;
+  std::vector<long> field_columns_;
 };
 
 }  // namespace amortize

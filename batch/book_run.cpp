@@ -78,7 +78,7 @@ BookRunEnd run_book(ByteSource& source, std::string_view name, unsigned jobs, Bo
   try {
     std::vector<std::string> header;
     if (!reader.next(header)) throw BookError(0, 0, "no header row");
-    book.emplace(header, reader.record_line());
+    book.emplace(header, reader.record_line(), reader.field_columns());
   } catch (const BookError& error) {
     return fault(error);
   }

@@ -289,10 +289,13 @@ std::string well_formed_utf8(std::string_view text) {
 
 std::span<const std::string> LoanBook::known_columns() { return column_names(); }
 
-LoanBook::LoanBook(std::span<const std::string> names, long line) : cell_of_slot_(kSlotCount, -1) {
+LoanBook::LoanBook(std::span<const std::string> names, long line, std::span<const long> columns)
+    : cell_of_slot_(kSlotCount, -1) {
   const std::vector<std::string>& known = column_names();
-  long column = 1;
+  long counted = 1;
   for (std::size_t i = 0; i < names.size(); ++i) {
+    const long column = i < columns.size() ? columns[i] : counted;
+    counted += static_cast<long>(names[i].size()) + 1;
     int slot = -1;
     for (std::size_t s = 0; s < known.size(); ++s)
       if (known[s] == names[i]) slot = static_cast<int>(s);
@@ -301,7 +304,6 @@ LoanBook::LoanBook(std::span<const std::string> names, long line) : cell_of_slot
       throw BookError(line, column, "column \"" + names[i] + "\" named twice");
     cell_of_slot_[static_cast<std::size_t>(slot)] = static_cast<int>(i);
     columns_.push_back(slot);
-    column += static_cast<long>(names[i].size()) + 1;
   }
   for (int slot = 0; slot < kSlotCount; ++slot)
     if (is_required(slot) && cell_of_slot_[static_cast<std::size_t>(slot)] < 0)

@@ -56,8 +56,10 @@ class LoanBook {
   /// The book of the columns `names` (the header's fields, in order).
   /// Raises BookError on line `line` (column: the byte column of the name,
   /// counted as in the header as written) for an unknown column, a column
-  /// named twice, and a missing required column (column 0).
-  explicit LoanBook(std::span<const std::string> names, long line = 1);
+  /// named twice, and a missing required column (column 0). `columns`, when
+  /// given, are the columns the names began at (BookReader::field_columns);
+  /// otherwise they are counted as if none were quoted.
+  explicit LoanBook(std::span<const std::string> names, long line = 1, std::span<const long> columns = {});
 
   /// The cells each loan has.
   std::size_t width() const { return columns_.size(); }

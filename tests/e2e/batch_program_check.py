@@ -85,6 +85,12 @@ def check_whole_file_errors(tmp):
         yield "unknown column: status %d, %r" % (r.returncode, r.stderr)
     if list(tmp.iterdir()):
         yield "a header error left %r" % list(tmp.iterdir())
+    # Quoted names (as spreadsheets write them): the column is where the name is.
+    quoted = ",".join('"%s"' % name for name in HEADER.split(",")) + ',"colour"'
+    r = run([], book(quoted, LOAN_1 + ",red"))
+    want = 'amortize-batch: standard input:1:%d: unknown column "colour"\n' % (len(quoted) - len('"colour"') + 1)
+    if (r.returncode, r.stderr.decode()) != (2, want):
+        yield "unknown column after quoted names: status %d, %r, expected %r" % (r.returncode, r.stderr, want)
     r = run([], book(HEADER.replace(",rate", ""), LOAN_1))
     if r.returncode != 2 or r.stdout or r.stderr != b'amortize-batch: standard input:1: the required column "rate" is missing\n':
         yield "missing column: status %d, %r" % (r.returncode, r.stderr)
