@@ -36,8 +36,9 @@ int BookReader::get() {
   const int c = peek();
   if (c < 0) return c;
   ++at_;
-  if (++record_bytes_ > kMostRecordBytes) fail("a row longer than 1 MB");
   ++column_;
+  // Named at the first byte beyond the limit.
+  if (++record_bytes_ > kMostRecordBytes) fail("a row longer than 1 MB");
   if (c == 0) fail("a NUL byte");
   return c;
 }

@@ -106,6 +106,7 @@ TEST(BookReader, RefusesARowBeyondOneMegabyteAndTakesOneAtIt) {
   } catch (const BookError& error) {
     EXPECT_STREQ(error.what(), "a row longer than 1 MB");
     EXPECT_EQ(error.line(), 2);
+    EXPECT_EQ(error.column(), static_cast<long>(kMostRecordBytes) + 1);  // the byte beyond
   }
 }
 
