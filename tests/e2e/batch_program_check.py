@@ -125,6 +125,11 @@ def check_statuses():
     r = run([], book(HEADER, LOAN_1, REFUSED, LOAN_2))
     if r.returncode != 1 or r.stderr != b"amortize-batch: 1 of 3 loans not figured\n":
         yield "one refused: status %d, %r" % (r.returncode, r.stderr)
+    # Without a loan_id column each loan's rows carry its number in the book.
+    r = run(["--jobs", "2"], book(HEADER.replace("loan_id,", ""), *(l.split(",", 1)[1] for l in (LOAN_1, REFUSED, LOAN_2))))
+    numbers = [line.split(",")[0] for line in r.stdout.decode().split("\r\n")[1:] if line]
+    if r.returncode != 1 or sorted(set(numbers)) != ["1", "2", "3"] or numbers != sorted(numbers):
+        yield "loans numbered without loan_id: status %d, %r" % (r.returncode, sorted(set(numbers)))
     r = run([], book(HEADER))
     if r.returncode != 0 or r.stdout != OUT_HEADER.encode() or r.stderr != b"amortize-batch: 0 loans figured\n":
         yield "no loans: status %d, %r, %r" % (r.returncode, r.stdout, r.stderr)
