@@ -432,19 +432,40 @@ class ScheduleColumns {
     py::array_t<std::int64_t> loan_of_row(size);
     std::vector<py::array_t<std::int64_t>> numbers;
     std::vector<py::array_t<bool>> empty;
-    std::vector<py::array_t<std::uint32_t>> ids;
+    std::vector<py::array> objects;
+    // Each text column's distinct texts, one str each, by id.
+    std::vector<std::vector<py::object>> strs(columns.texts);
     for (std::size_t n = 0; n < columns.numbers; ++n) {
       numbers.emplace_back(size);
       empty.emplace_back(size);
     }
-    for (std::size_t t = 0; t < columns.texts; ++t) ids.emplace_back(size);
+    for (std::size_t t = 0; t < columns.texts; ++t) {
+      // numpy leaves a new object array without data all NULL; the rows'
+      // str objects are set into it below.
+      objects.emplace_back(py::dtype("O"), std::vector<py::ssize_t>{size});
+      for (const std::string& value : texts_[t].values) strs[t].push_back(decoded(value));
+    }
     {
-      Fill fill{loan_of_row.mutable_data(), {}, {}, {}};
+      Fill fill{loan_of_row.mutable_data(), {}, {}, {}, {}};
       for (auto& a : numbers) fill.numbers.push_back(a.mutable_data());
       for (auto& a : empty) fill.empty.push_back(a.mutable_data());
-      for (auto& a : ids) fill.ids.push_back(a.mutable_data());
-      py::gil_scoped_release released;
-      fill_in_parallel(fill, jobs);
+      for (auto& a : objects) fill.objects.push_back(static_cast<PyObject**>(a.mutable_data()));
+      for (const auto& column : strs) {
+        fill.strs.emplace_back();
+        for (const py::object& str : column) fill.strs.back().push_back(str.ptr());
+      }
+      std::vector<std::vector<std::vector<Py_ssize_t>>> uses;
+      {
+        py::gil_scoped_release released;
+        uses = fill_in_parallel(fill, jobs);
+      }
+      // The references the rows took, counted on the threads, taken at
+      // once; the GIL was released while the arrays were filled, but every
+      // str was held by `strs` all along.
+      for (const auto& counted : uses)
+        for (std::size_t t = 0; t < counted.size(); ++t)
+          for (std::size_t v = 0; v < counted[t].size(); ++v)
+            if (counted[t][v] > 0) Py_SET_REFCNT(fill.strs[t][v], Py_REFCNT(fill.strs[t][v]) + counted[t][v]);
     }
     loans_.clear();
     loans_.shrink_to_fit();
@@ -453,22 +474,10 @@ class ScheduleColumns {
     out["loan"] = loan_of_row;
     for (std::size_t c = 0; c < columns.names.size(); ++c) {
       const std::size_t slot = columns.slots[c];
-      if (columns.forms[c] == FieldForm::kText) {
-        py::list values;
-        for (const std::string& value : texts_[slot].values) values.append(decoded(value));
-        // Each row's str by its id: numpy's take of an object array.
-        py::array objects = py::array(py::dtype("O"), std::vector<py::ssize_t>{py::ssize_t(values.size())});
-        auto** to = static_cast<PyObject**>(objects.mutable_data());
-        for (std::size_t v = 0; v < values.size(); ++v) {
-          PyObject* object = values[v].ptr();
-          Py_INCREF(object);
-          Py_XDECREF(to[v]);
-          to[v] = object;
-        }
-        out[py::str(frame_name(c))] = objects.attr("take")(ids[slot]);
-      } else {
+      if (columns.forms[c] == FieldForm::kText)
+        out[py::str(frame_name(c))] = objects[slot];
+      else
         out[py::str(frame_name(c))] = py::make_tuple(numbers[slot], empty[slot]);
-      }
     }
     py::list errors;
     for (const UnfiguredLoan& e : errors_) {
@@ -494,8 +503,11 @@ class ScheduleColumns {
     std::int64_t* loan_of_row;
     std::vector<std::int64_t*> numbers;
     std::vector<bool*> empty;
-    std::vector<std::uint32_t*> ids;
+    std::vector<PyObject**> objects;           // by text column, each row's str
+    std::vector<std::vector<PyObject*>> strs;  // by text column, the str of each id
   };
+  // By text column, how many rows of a thread's share have each id's str.
+  using TextUses = std::vector<std::vector<Py_ssize_t>>;
 
   std::uint32_t text_id(std::size_t slot, const std::string& text) {
     TextColumn& t = texts_[slot];
@@ -504,8 +516,11 @@ class ScheduleColumns {
     return at->second;
   }
 
-  // Copies loans [from, to) into the arrays, each at its place.
-  void fill_loans(const Fill& fill, std::size_t from, std::size_t to) const {
+  // Copies loans [from, to) into the arrays, each at its place; counts in
+  // `uses` the rows that point at each str. Touches no reference count.
+  void fill_loans(const Fill& fill, std::size_t from, std::size_t to, TextUses& uses) const {
+    uses.resize(fill.strs.size());
+    for (std::size_t t = 0; t < fill.strs.size(); ++t) uses[t].assign(fill.strs[t].size(), 0);
     for (std::size_t i = from; i < to; ++i) {
       const LoanRows& loan = loans_[i];
       const std::size_t at = loan.first_row;
@@ -514,21 +529,31 @@ class ScheduleColumns {
         std::copy(loan.numbers[n].begin(), loan.numbers[n].end(), fill.numbers[n] + at);
         for (std::size_t r = 0; r < loan.rows; ++r) fill.empty[n][at + r] = loan.empty[n][r] != 0;
       }
-      for (std::size_t t = 0; t < fill.ids.size(); ++t) {
+      for (std::size_t t = 0; t < fill.objects.size(); ++t) {
         const std::vector<std::uint32_t>& global = loan.text_ids[t];
         const std::vector<std::uint32_t>& local = loan.texts[t].rows;
-        for (std::size_t r = 0; r < loan.rows; ++r) fill.ids[t][at + r] = global[local[r]];
+        PyObject** to_row = fill.objects[t] + at;
+        for (std::size_t r = 0; r < loan.rows; ++r) {
+          const std::uint32_t id = global[local[r]];
+          to_row[r] = fill.strs[t][id];
+          ++uses[t][id];
+        }
       }
     }
   }
 
-  void fill_in_parallel(const Fill& fill, unsigned jobs) const {
+  std::vector<TextUses> fill_in_parallel(const Fill& fill, unsigned jobs) const {
     const std::size_t share = (loans_.size() + jobs - 1) / std::max(jobs, 1u);
+    std::vector<TextUses> uses((loans_.size() + std::max<std::size_t>(share, 1) - 1) / std::max<std::size_t>(share, 1) + 1);
     std::vector<std::thread> threads;
-    for (std::size_t from = share; from < loans_.size(); from += share)
-      threads.emplace_back([this, &fill, from, share] { fill_loans(fill, from, std::min(from + share, loans_.size())); });
-    fill_loans(fill, 0, std::min(share, loans_.size()));
+    std::size_t part = 1;
+    for (std::size_t from = share; from < loans_.size(); from += share, ++part)
+      threads.emplace_back([this, &fill, &uses, from, share, part] {
+        fill_loans(fill, from, std::min(from + share, loans_.size()), uses[part]);
+      });
+    fill_loans(fill, 0, std::min(share, loans_.size()), uses[0]);
     for (std::thread& thread : threads) thread.join();
+    return uses;
   }
 
   static py::object decoded(const std::string& text) {
