@@ -71,30 +71,40 @@ struct BookColumns {
 // doubled), unquoted: a view into `rows`, or for a quoted field into
 // `unquoted`. `at` moves past the field and its comma or line end; true when
 // the field ended its row.
-bool next_field(std::string_view rows, std::size_t& at, std::string& unquoted, std::string_view& field) {
-  if (at < rows.size() && rows[at] == '"') {
-    unquoted.clear();
-    for (++at;;) {
-      const std::size_t quote = rows.find('"', at);
-      if (quote == std::string_view::npos) throw std::logic_error("an open quote in the loan book's rows");
-      unquoted.append(rows, at, quote - at);
-      at = quote + 1;
-      if (at == rows.size() || rows[at] != '"') break;
-      unquoted += '"';
-      ++at;
-    }
-    field = unquoted;
+//
+// A quoted field, `at` on its opening quote, is read apart
+// (quoted_field): `at` moves past its closing quote.
+std::string_view quoted_field(std::string_view rows, std::size_t& at, std::string& unquoted) {
+  unquoted.clear();
+  for (++at;;) {
+    const std::size_t quote = rows.find('"', at);
+    if (quote == std::string_view::npos) throw std::logic_error("an open quote in the loan book's rows");
+    unquoted.append(rows, at, quote - at);
+    at = quote + 1;
+    if (at == rows.size() || rows[at] != '"') break;
+    unquoted += '"';
+    ++at;
+  }
+  return unquoted;
+}
+
+inline bool next_field(std::string_view rows, std::size_t& at, std::string& unquoted, std::string_view& field) {
+  const std::size_t size = rows.size();
+  if (at < size && rows[at] == '"') {
+    field = quoted_field(rows, at, unquoted);
   } else {
+    // Most fields: a few bytes up to the next comma or CR.
+    const char* const text = rows.data();
     std::size_t end = at;
-    while (end < rows.size() && rows[end] != ',' && rows[end] != '\r') ++end;
-    field = rows.substr(at, end - at);
+    while (end < size && text[end] != ',' && text[end] != '\r') ++end;
+    field = std::string_view(text + at, end - at);
     at = end;
   }
-  if (at < rows.size() && rows[at] == ',') {
+  if (at < size && rows[at] == ',') {
     ++at;
     return false;
   }
-  if (rows.substr(at, 2) == "\r\n") {
+  if (at + 1 < size && rows[at] == '\r' && rows[at + 1] == '\n') {
     at += 2;
     return true;
   }
@@ -256,6 +266,18 @@ std::optional<std::int64_t> cents_of(std::string_view text) {
   if (negative) text.remove_prefix(1);
   const std::size_t point = text.find('.');
   if (point == std::string_view::npos || point == 0 || text.size() - point != 3) return std::nullopt;
+  // Up to 18 digits cannot pass an int64: no check a digit.
+  constexpr std::size_t kSafeDigits = 18;
+  if (text.size() - 1 <= kSafeDigits) {
+    std::int64_t cents = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (i == point) continue;
+      const auto digit = static_cast<unsigned>(text[i] - '0');
+      if (digit > 9) return std::nullopt;
+      cents = cents * 10 + static_cast<std::int64_t>(digit);
+    }
+    return negative ? -cents : cents;
+  }
   // Built on the negative side, which reaches one further.
   constexpr std::int64_t kLeast = std::numeric_limits<std::int64_t>::min();
   std::int64_t cents = 0;
