@@ -5,7 +5,8 @@ counters a coverage build's tests left behind (make coverage).
 Every source file under the source tree that a program or library of the
 build was compiled from counts, except the tests, the fuzz targets, the
 benchmarks and what the build folder generates: a new folder is in the table
-as soon as the build compiles it. The folders come in the order the top-level
+as soon as the build compiles it. A header reached through a layer's include
+tree (a link in the build folder) counts as the file it links to. The folders come in the order the top-level
 CMakeLists.txt adds them, then any other folder, then the files at the top
 (main.cpp).
 
@@ -54,29 +55,47 @@ def lost_counts(build):
     return lost
 
 
+def counted_lines(root, build, files):
+    """Each line of code of the program's sources, by the file it is really
+    in: a header reached through a layer's include tree in the build folder
+    (build/include/LAYER/LAYER, a link to LAYER/) is the layer's own, and
+    its counts join those of the same lines reached by their own path.
+    Returns {(path relative to root, line): [count, [branch counts]]}."""
+    lines = {}
+    outside = [root / f for f in NOT_THE_PROGRAM] + [build]
+    for entry in files:
+        real = pathlib.Path(os.path.realpath(root / entry["file"]))
+        if not real.is_relative_to(root) or any(real.is_relative_to(o) for o in outside):
+            continue
+        name = str(real.relative_to(root))
+        for line in entry["lines"]:
+            if line.get("gcovr/noncode"):
+                continue
+            counts = lines.setdefault((name, line["line_number"]), [0, []])
+            counts[0] += line["count"]
+            branches = [b["count"] for b in line["branches"]]
+            counts[1] = [a + b for a, b in zip(counts[1], branches)] + \
+                (branches[len(counts[1]):] or counts[1][len(branches):])
+    return lines
+
+
 def main():
-    build = pathlib.Path(os.path.abspath(sys.argv[1]))
+    build = pathlib.Path(os.path.realpath(sys.argv[1]))
     root = pathlib.Path(__file__).resolve().parent.parent
-    excludes = []
-    for path in [root / f for f in NOT_THE_PROGRAM] + [build]:
-        excludes += ["--exclude", re.escape(str(path) + os.sep)]
     result = subprocess.run(
-        ["gcovr", "--root", str(root), "--object-directory", str(build), *excludes,
-         "--exclude-throw-branches", "--exclude-unreachable-branches", "--json-summary-pretty",
-         "--json-summary", "-"],
+        ["gcovr", "--root", str(root), "--object-directory", str(build),
+         "--exclude-throw-branches", "--exclude-unreachable-branches", "--json", "-"],
         capture_output=True, text=True, cwd=root)
     if result.returncode != 0:
         sys.stderr.write(result.stderr)
         return result.returncode
-    summary = json.loads(result.stdout)
     totals = {}
-    for entry in summary["files"]:
-        folder = entry["filename"].split(os.sep)[0]
-        t = totals.setdefault(folder, [0, 0, 0, 0])
-        t[0] += entry["line_covered"]
-        t[1] += entry["line_total"]
-        t[2] += entry["branch_covered"]
-        t[3] += entry["branch_total"]
+    for (name, _), (count, branches) in counted_lines(root, build, json.loads(result.stdout)["files"]).items():
+        t = totals.setdefault(name.split(os.sep)[0], [0, 0, 0, 0])
+        t[0] += count > 0
+        t[1] += 1
+        t[2] += sum(b > 0 for b in branches)
+        t[3] += len(branches)
     if not totals:
         sys.stderr.write("coverage_report.py: no counters in %s: run the tests of a coverage build\n"
                          % build)
