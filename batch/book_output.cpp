@@ -18,8 +18,9 @@ namespace amortize {
 
 namespace {
 
-// Rows are handed on in blocks of this size.
-constexpr std::size_t kBlockBytes = 1 << 16;
+// Rows are handed on in blocks of this size, and a pipe is asked to hold as
+// much: a reader then wakes once a block, not sixteen times.
+constexpr std::size_t kBlockBytes = 1 << 20;
 
 // The temporary file, for the signal handler to remove.
 char g_temporary[PATH_MAX];
@@ -42,6 +43,13 @@ void remove_temporary_on_signals() {
   }
 }
 
+// A pipe or FIFO takes a whole block at once where the system lets it grow
+// so far (pipe-max-size); otherwise it keeps its own size.
+void widen_pipe(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode)) fcntl(fd, F_SETPIPE_SZ, static_cast<int>(kBlockBytes));
+}
+
 mode_t new_file_mode() {
   const mode_t mask = umask(0);
   umask(mask);
@@ -62,6 +70,7 @@ std::string BookOutput::open(const std::string& path) {
   remove_temporary_on_signals();
   if (path.empty()) {
     fd_ = STDOUT_FILENO;
+    widen_pipe(fd_);
     return "";
   }
   // A link is followed to the file it names, which the new file replaces
@@ -75,6 +84,7 @@ std::string BookOutput::open(const std::string& path) {
       fd_ = ::open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
       if (fd_ < 0) return cannot(errno);
       owns_fd_ = true;
+      widen_pipe(fd_);
       return "";
     }
     // An existing file the program may not write is not replaced.
