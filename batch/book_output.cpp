@@ -6,13 +6,12 @@
 
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
 #include "posix/descriptor_output.h"
 #include "posix/links.h"
-#include "posix/signal_lists.h"
+#include "posix/temporary_file.h"
 
 namespace amortize {
 
@@ -21,27 +20,6 @@ namespace {
 // Rows are handed on in blocks of this size, and a pipe is asked to hold as
 // much: a reader then wakes once a block, not sixteen times.
 constexpr std::size_t kBlockBytes = 1 << 20;
-
-// The temporary file, for the signal handler to remove.
-char g_temporary[PATH_MAX];
-volatile std::sig_atomic_t g_has_temporary = 0;
-
-extern "C" void remove_temporary_and_end(int signal) {
-  if (g_has_temporary) unlink(g_temporary);
-  raise(signal);  // the default action again: the handler was reset
-}
-
-void remove_temporary_on_signals() {
-  for (int signal : kEndingSignals) {
-    struct sigaction old;
-    if (sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;  // nohup
-    struct sigaction action = {};
-    action.sa_handler = remove_temporary_and_end;
-    action.sa_flags = SA_RESETHAND | SA_NODEFER;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, nullptr);
-  }
-}
 
 // A pipe or FIFO takes a whole block at once where the system lets it grow
 // so far (pipe-max-size); otherwise it keeps its own size.
@@ -102,21 +80,11 @@ std::string BookOutput::open(const std::string& path) {
   const std::size_t most_kept = NAME_MAX - kHidden.size() - kUnique.size();
   std::string temporary = folder;
   temporary.append(kHidden).append(name, 0, most_kept).append(kUnique);
-  if (temporary.size() >= sizeof g_temporary) return cannot(ENAMETOOLONG);
-  // The handler may remove the file from the moment it exists: an ending
-  // signal waits until the handler knows the file, as one that came between
-  // the making and the recording would leave it behind.
-  std::memcpy(g_temporary, temporary.c_str(), temporary.size() + 1);
-  sigset_t ending, before;
-  sigemptyset(&ending);
-  for (int signal : kEndingSignals) sigaddset(&ending, signal);
-  sigprocmask(SIG_BLOCK, &ending, &before);
-  fd_ = mkostemp(g_temporary, O_CLOEXEC);
+  if (temporary.size() > kLongestRemovedName) return cannot(ENAMETOOLONG);
+  fd_ = make_temporary(temporary);
   const int error = errno;
-  if (fd_ >= 0) g_has_temporary = 1;
-  sigprocmask(SIG_SETMASK, &before, nullptr);
   if (fd_ < 0) return cannot(error);
-  temporary_ = g_temporary;
+  temporary_ = temporary;
   owns_fd_ = true;
   return "";
 }
@@ -159,7 +127,7 @@ std::string BookOutput::commit() {
     if (rename(temporary_.c_str(), target_.c_str()) != 0) {
       failed = cannot(errno);
     } else {
-      g_has_temporary = 0;
+      forget_temporary();
       temporary_.clear();
     }
   }
@@ -171,10 +139,7 @@ void BookOutput::discard() {
   if (owns_fd_ && fd_ >= 0) close(fd_);
   owns_fd_ = false;
   if (!temporary_.empty()) {
-    // Removed before the handler forgets it: a signal in between removes
-    // nothing more.
-    unlink(temporary_.c_str());
-    g_has_temporary = 0;
+    remove_temporary(temporary_);
     temporary_.clear();
   }
 }

@@ -5,8 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <csignal>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -14,31 +12,10 @@
 
 #include "posix/descriptor_output.h"
 #include "posix/links.h"
-#include "posix/signal_lists.h"
+#include "posix/temporary_file.h"
 
 namespace amortize {
 namespace {
-
-// The named temporary file, for the signal handler to remove.
-char g_temporary[PATH_MAX];
-volatile std::sig_atomic_t g_has_temporary = 0;
-
-extern "C" void remove_temporary_and_end(int signal) {
-  if (g_has_temporary) unlink(g_temporary);
-  raise(signal);  // the default action again, as the handler was reset
-}
-
-void remove_temporary_on_signals() {
-  for (int signal : kEndingSignals) {
-    struct sigaction old;
-    if (sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;  // nohup
-    struct sigaction action = {};
-    action.sa_handler = remove_temporary_and_end;
-    action.sa_flags = SA_RESETHAND | SA_NODEFER;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, nullptr);
-  }
-}
 
 // Copies everything of `from` (from its start) to `to`; 0 or the errno.
 int copy_all(int from, int to) {
@@ -85,21 +62,9 @@ std::string OutputFile::open(const std::string& path) {
     mode_ = new_file_mode();
   }
   temporary_ = target_ + ".XXXXXX";
-  const bool removed_on_signals = temporary_.size() < sizeof g_temporary;
-  if (removed_on_signals) remove_temporary_on_signals();
-  // An ending signal waits until its handler knows the file: one that came
-  // between the making and the recording would leave the file behind.
-  sigset_t ending, before;
-  sigemptyset(&ending);
-  for (int signal : kEndingSignals) sigaddset(&ending, signal);
-  sigprocmask(SIG_BLOCK, &ending, &before);
-  fd_ = mkostemp(temporary_.data(), O_CLOEXEC);
+  if (temporary_.size() <= kLongestRemovedName) remove_temporary_on_signals();
+  fd_ = make_temporary(temporary_);
   const int error = errno;
-  if (fd_ >= 0 && removed_on_signals) {
-    std::memcpy(g_temporary, temporary_.c_str(), temporary_.size() + 1);
-    g_has_temporary = 1;
-  }
-  sigprocmask(SIG_SETMASK, &before, nullptr);
   if (fd_ < 0) {
     temporary_.clear();
     // A file in a folder that takes no new file is written over in place.
@@ -137,7 +102,7 @@ std::string OutputFile::rename_into_place() {
   fd_ = -1;
   if (close(fd) != 0) return std::strerror(errno);
   if (rename(temporary_.c_str(), target_.c_str()) != 0) return std::strerror(errno);
-  g_has_temporary = 0;
+  forget_temporary();
   temporary_.clear();
   return "";
 }
@@ -160,8 +125,7 @@ void OutputFile::discard() {
     fd_ = -1;
   }
   if (!temporary_.empty()) {
-    g_has_temporary = 0;
-    unlink(temporary_.c_str());
+    remove_temporary(temporary_);
     temporary_.clear();
   }
 }
