@@ -148,8 +148,8 @@ BATCH_BENCH_ROUNDS ?= 3
 PYTHON_BENCH_ROUNDS ?= 3
 bench: build
 	./$(BUILD)/bench/amortize_bench
-	python3 bench/whole_process.py $(BUILD)/amortize $(BENCH_RUNS)
-	python3 bench/batch_bench.py $(BUILD)/amortize $(BUILD)/batch/amortize-batch $(BATCH_BENCH_ROUNDS)
+	/usr/bin/python3 bench/whole_process.py $(BUILD)/amortize $(BENCH_RUNS)
+	/usr/bin/python3 bench/batch_bench.py $(BUILD)/amortize $(BUILD)/batch/amortize-batch $(BATCH_BENCH_ROUNDS)
 	PYTHONPATH=$(BUILD)/python /usr/bin/python3 bench/python_bench.py $(BUILD)/batch/amortize-batch \
 	  $(PYTHON_BENCH_ROUNDS)
 
