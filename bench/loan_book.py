@@ -18,8 +18,14 @@ answers separated by tabs, for the process-per-loan way of the bench.
 Usage: loan_book.py every|level COUNT PATH [SEED [ANSWERS]]
 """
 import csv
+import pathlib
 import random
 import sys
+
+# The dialog's answers that store a book's cells, as the batch's own checks
+# make them.
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "tests" / "e2e"))
+from loan_book import dialog_answers  # noqa: E402
 
 COLUMNS = ["loan_id", "loan_type", "interest_method", "borrower_name", "borrower_street",
            "borrower_city_state", "term_years", "term_months", "specified_payment", "full_schedule",
@@ -77,36 +83,6 @@ def any_loan(rng, n):
     return loan
 
 
-def two_digits(year):
-    return "%02d" % (int(year) % 100)
-
-
-def typed(text):
-    return '"%s"' % text if "," in text else text
-
-
-def answers(loan):
-    """The dialog's answers of the loan, the closing N last."""
-    home = loan["loan_type"] in ("HOME", "HOME EQUITY", "2ND MORTGAGE")
-    out = ["E", "S", loan["loan_type"]] + ([] if home else [loan["interest_method"]])
-    out += [typed(loan["borrower_name"]), typed(loan["borrower_street"]), loan["borrower_city_state"],
-            "%s,%s" % (loan["term_years"], loan["term_months"])]
-    if home:
-        out += ["Y", loan["specified_payment"]] if loan.get("specified_payment") else [""]
-        out.append(loan.get("full_schedule", ""))
-    out += [two_digits(loan["first_due_year"]), loan["first_due_month"], loan["first_period_days"],
-            loan["principal"], loan["rate"]]
-    if loan["rate"] == "100":
-        out.append(loan["initial_rate"])
-        k = 1
-        while "change_%d_month" % k in loan:
-            out += ["%s,%s" % (loan["change_%d_month" % k], loan["change_%d_year" % k]),
-                    loan["change_%d_days" % k], loan["change_%d_rate" % k]]
-            k += 1
-            out.append("Y" if "change_%d_month" % k in loan else "N")
-    return out + ["N"]
-
-
 def main():
     kind, count, path = sys.argv[1], int(sys.argv[2]), sys.argv[3]
     rng = random.Random(int(sys.argv[4]) if len(sys.argv) > 4 else 20270101)
@@ -118,7 +94,7 @@ def main():
             loan = level_loan(n) if kind == "level" else any_loan(rng, n)
             writer.writerow([loan.get(c, "") for c in COLUMNS])
             if answers_file:
-                answers_file.write("\t".join(answers(loan)) + "\n")
+                answers_file.write("\t".join(dialog_answers(loan)) + "\n")
     if answers_file:
         answers_file.close()
 

@@ -132,48 +132,6 @@ REFUSED = [
 ]
 
 
-def dialog_year(text):
-    value = float(text)
-    if 1960 <= value <= 2059 and value == int(value):
-        return "%02d" % (int(value) % 100)
-    return text
-
-
-def quoted_text(text):
-    """The typed answer that stores `text` exactly."""
-    if text != text.strip(" \t") or "," in text or text.startswith('"'):
-        return '"%s"' % text
-    return text
-
-
-def answers_of(cells):
-    """The dialog's answers for a table loan."""
-    home = cells["loan_type"] in lb.HOME_LOANS
-    answers = ["E", "S", quoted_text(cells["loan_type"])]
-    if not home:
-        answers.append(cells["interest_method"])
-    answers += [quoted_text(cells["borrower_name"]), quoted_text(cells["borrower_street"]),
-                cells["borrower_city_state"], "%s,%s" % (cells["term_years"], cells["term_months"])]
-    if home:
-        if cells.get("specified_payment"):
-            answers += ["Y", cells["specified_payment"]]
-        else:
-            answers.append("")
-        answers.append(cells.get("full_schedule", ""))
-    answers += [dialog_year(cells["first_due_year"]), cells["first_due_month"], cells["first_period_days"],
-                cells["principal"], cells["rate"]]
-    if cells["rate"] == "100":
-        answers.append(cells["initial_rate"])
-        k = 1
-        while "change_%d_month" % k in cells:
-            c = lambda cell: cells.get("change_%d_%s" % (k, cell), "")  # noqa: E731
-            answers += ["%s,%s" % (c("month"), dialog_year(c("year")) if c("year")[:1].isdigit() and
-                                   "E" not in c("year") else c("year")), c("days"), c("rate")]
-            k += 1
-            answers.append("Y" if "change_%d_month" % k in cells else "N")
-    return answers + ["N"]
-
-
 def main():
     amortize, batch, sessions = sys.argv[1], sys.argv[2], pathlib.Path(sys.argv[3])
     loans, expected, skipped = [], {}, []
@@ -192,7 +150,7 @@ def main():
         expected[loan_id] = (answers_file.stem, status, stderr, want)
     for name, cells in TABLE:
         loan_id = "table-%d" % (len(loans) + 1)
-        status, stderr, want = lb.through_amortize(amortize, answers_of(cells))
+        status, stderr, want = lb.through_amortize(amortize, lb.dialog_answers(cells))
         loans.append((loan_id, cells))
         expected[loan_id] = (name, status, stderr, want)
     for changed, _ in REFUSED:

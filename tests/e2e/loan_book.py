@@ -26,6 +26,49 @@ NUMBER = re.compile(r"^[+-]?(\d+\.?\d*|\.\d+)([Ee][+-]?\d+)?$")
 SINGLE_OVERFLOW = Decimal(2) ** 128 - Decimal(2) ** 103
 
 
+def dialog_year(text):
+    value = float(text)
+    if 1960 <= value <= 2059 and value == int(value):
+        return "%02d" % (int(value) % 100)
+    return text
+
+
+def quoted_text(text):
+    """The typed answer that stores `text` exactly."""
+    if text != text.strip(" \t") or "," in text or text.startswith('"'):
+        return '"%s"' % text
+    return text
+
+
+def dialog_answers(cells):
+    """The dialog's answers (line mode, the report on the screen, the
+    closing N last) that store a book's cells."""
+    home = cells["loan_type"] in HOME_LOANS
+    answers = ["E", "S", quoted_text(cells["loan_type"])]
+    if not home:
+        answers.append(cells["interest_method"])
+    answers += [quoted_text(cells["borrower_name"]), quoted_text(cells["borrower_street"]),
+                cells["borrower_city_state"], "%s,%s" % (cells["term_years"], cells["term_months"])]
+    if home:
+        if cells.get("specified_payment"):
+            answers += ["Y", cells["specified_payment"]]
+        else:
+            answers.append("")
+        answers.append(cells.get("full_schedule", ""))
+    answers += [dialog_year(cells["first_due_year"]), cells["first_due_month"], cells["first_period_days"],
+                cells["principal"], cells["rate"]]
+    if cells["rate"] == "100":
+        answers.append(cells["initial_rate"])
+        k = 1
+        while "change_%d_month" % k in cells:
+            c = lambda cell: cells.get("change_%d_%s" % (k, cell), "")  # noqa: E731
+            answers += ["%s,%s" % (c("month"), dialog_year(c("year")) if c("year")[:1].isdigit() and
+                                   "E" not in c("year") else c("year")), c("days"), c("rate")]
+            k += 1
+            answers.append("Y" if "change_%d_month" % k in cells else "N")
+    return answers + ["N"]
+
+
 class Refused(Exception):
     pass
 
