@@ -2,7 +2,10 @@
 # install manifest MANIFEST lists them (one path a line), then the manifest.
 # A file already gone is named and passed over; a file that cannot be
 # removed stops it with the reason, the manifest kept for another try. The
-# folders are left: make install may have found them there.
+# folders are left, make install may have found them there, except the
+# program's own: a folder named amortize (the Python package) that the
+# removal left empty, or holding only the interpreter's byte code of it, is
+# removed too, since Python would still import an empty folder as a package.
 #
 #   cmake -DMANIFEST=build/installed_files.txt -P package/uninstall.cmake
 if(NOT DEFINED MANIFEST)
@@ -21,6 +24,24 @@ foreach(file IN LISTS installed)
     endif()
   else()
     message(STATUS "Already gone: ${file}")
+  endif()
+endforeach()
+foreach(file IN LISTS installed)
+  get_filename_component(folder "${file}" DIRECTORY)
+  get_filename_component(name "${folder}" NAME)
+  if(name STREQUAL "amortize" AND IS_DIRECTORY "${folder}")
+    file(GLOB byte_code "${folder}/__pycache__/*.pyc")
+    file(GLOB cache_entries "${folder}/__pycache__/*")
+    list(LENGTH byte_code byte_code_count)
+    list(LENGTH cache_entries cache_count)
+    if(byte_code_count EQUAL cache_count)
+      file(REMOVE_RECURSE "${folder}/__pycache__")
+    endif()
+    file(GLOB entries "${folder}/*")
+    if(NOT entries)
+      message(STATUS "Removing: ${folder}/")
+      file(REMOVE_RECURSE "${folder}")
+    endif()
   endif()
 endforeach()
 file(REMOVE "${MANIFEST}")

@@ -46,7 +46,9 @@ def check_uninstall(source, prefix, manifest, failures):
     env = {k: v for k, v in os.environ.items() if k not in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL")}
     command = ["make", "--no-print-directory", "-C", source, "uninstall", "INSTALL_MANIFEST=%s" % manifest]
     result = subprocess.run(command, capture_output=True, text=True, env=env)
-    left = sorted(str(p.relative_to(prefix)) for p in prefix.rglob("*") if not p.is_dir())
+    # Files, and the Python package's own folder, which an interpreter would
+    # still import, empty, as a package.
+    left = sorted(str(p.relative_to(prefix)) for p in prefix.rglob("*") if not p.is_dir() or p.name == "amortize")
     if result.returncode != 0 or left or manifest.exists():
         failures.append("make uninstall: status %d, left %s, manifest %s\n%s%s" % (
             result.returncode, left, "kept" if manifest.exists() else "removed",
@@ -72,6 +74,9 @@ def check_module(python, folder, failures):
     """The interpreter imports the module from `folder`, not from elsewhere,
     and figures a loan with it."""
     env = dict(os.environ, PYTHONPATH=str(folder))
+    # The import writes its byte code beside the module, as a user's does,
+    # so that make uninstall meets it.
+    env.pop("PYTHONDONTWRITEBYTECODE", None)
     if os.environ.get("AMORTIZE_PYTHON_PRELOAD"):
         env["LD_PRELOAD"] = os.environ["AMORTIZE_PYTHON_PRELOAD"]
         env["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=1"
