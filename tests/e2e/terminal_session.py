@@ -410,7 +410,9 @@ def check_review_of_a_long_report(binary, sessions):
     pane = start_dialog(binary)
     try:
         pane.answers(HOME_LOAN_30_YEARS)
-        pane.wait_row(24, "?")
+        # The closing question, not just a "?" on row 24: the rate question's
+        # own prompt stands there too until the typed rate reaches it.
+        pane.wait("the closing question", lambda: pane.rows()[22] == CLOSING_QUESTION and pane.rows()[23] == "?")
         live = pane.rows()[:25]
         expect(live[22] == CLOSING_QUESTION and live[24] == "", "live screen:\n%s" % "\n".join(live))
         for _ in range(40):
